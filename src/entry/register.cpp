@@ -17,6 +17,8 @@ const table::TableSchema& registerSchema() {
 }
 
 std::unique_ptr<table::Cursor> openRegister(const std::string& cardataDirectory) {
+  // The sibling program's table, only read: in the table directory, or in the shared book's
+  // database when CARDATA names one.
   return table::Cursor::openShared(cardataDirectory, registerSchema());
 }
 

@@ -101,7 +101,10 @@ TEstimateDataForm::TEstimateDataForm(const std::string& programDirectory, const 
   TabSet();
   cursor_->first();  // at start the newest estimate is the current one
 
-  connect(source_.get(), &vendaro::ui::DataSource::changed, this, [this] { refreshCounter(); });
+  connect(source_.get(), &vendaro::ui::DataSource::changed, this, [this] {
+    refreshCounter();
+    hintVanished();
+  });
   refreshCounter();
 
   qApp->installEventFilter(this);
@@ -214,8 +217,18 @@ void TEstimateDataForm::TabSet() { rebuildTabs(0); }
 void TEstimateDataForm::rebuildTabs(int64_t keep) {
   refreshCounter();
   rebuildingTabs_ = true;
-  monthTabs_ = book::rebuildMonthTabs(*cursor_, settlementDay_);
+  updateMonthTabs();
   if (keep != 0) cursor_->gotoBookmark(keep);
+  TabBar->setCurrentIndex(0);
+  openTab_ = 0;
+  rebuildingTabs_ = false;
+  source_->refresh();
+}
+
+void TEstimateDataForm::updateMonthTabs() {
+  // On a shared book the tabs and the view take in what other seats stored.
+  if (cursor_->shared()) source_->run([](table::Cursor& c) { c.refresh(); });
+  monthTabs_ = book::rebuildMonthTabs(*cursor_, settlementDay_);
   QStringList captions{toQ(book::allTabCaption()), toQ(book::personTabCaption())};
   for (const auto& tab : monthTabs_) captions << toQ(tab.caption);
   // Most saves leave the span of months as it was: the tabs are then kept, not laid out again.
@@ -225,10 +238,6 @@ void TEstimateDataForm::rebuildTabs(int64_t keep) {
     while (TabBar->count() > 0) TabBar->removeTab(TabBar->count() - 1);
     for (const QString& caption : captions) TabBar->addTab(caption);
   }
-  TabBar->setCurrentIndex(0);
-  openTab_ = 0;
-  rebuildingTabs_ = false;
-  source_->refresh();
 }
 
 void TEstimateDataForm::selectTabQuietly(int index) {
@@ -253,6 +262,18 @@ void TEstimateDataForm::TabControl1Change(int index) {
     if (index < 0) index = 0;
     selectTabQuietly(index);
   }
+  if (cursor_->shared()) {
+    // Other seats may have filed estimates in new months: the tabs are made again, and the
+    // chosen one found again by its caption.
+    rebuildingTabs_ = true;
+    updateMonthTabs();
+    rebuildingTabs_ = false;
+    openTab_ = 0;  // making the tabs again showed the whole book
+    index = 0;
+    for (int i = 0; i < TabBar->count(); ++i)
+      if (TabBar->tabText(i) == caption) index = i;
+    selectTabQuietly(index);
+  }
   bool filtered = source_->run([&](table::Cursor& c) {
     if (index >= 2 && static_cast<std::size_t>(index - 2) < monthTabs_.size()) {
       c.setFilter(book::monthFilter(monthTabs_[static_cast<std::size_t>(index - 2)], settlementDay_));
@@ -261,12 +282,29 @@ void TEstimateDataForm::TabControl1Change(int index) {
       c.setFilter(book::personFilter(c.text(book::kNameField)));
       c.setFiltered(true);
     } else {
+      const bool wasFiltered = c.filtered();
       c.setFiltered(false);
+      // Back on the whole book, the view of a shared book is read again all the same.
+      if (!wasFiltered && c.shared()) c.refresh();
     }
   });
   if (filtered) openTab_ = index;
   else selectTabQuietly(openTab_);  // the filter in force is still the old tab's
   refreshCounter();
+  hintVanished();
+}
+
+void TEstimateDataForm::refreshView() {
+  if (cursor_->state() != table::Cursor::State::Browse && !source_->run([](table::Cursor& c) { c.checkBrowseMode(); }))
+    return;  // the pending estimate was not saved: it stays on the sheet, with the message shown
+  TabSet();
+  refreshCounter();
+  hintVanished();
+}
+
+void TEstimateDataForm::hintVanished() {
+  if (cursor_->takeVanishedRecords() > 0)
+    showHint(u8("表示していた見積は他の席で削除されたため、次の見積を表示しています"));
 }
 
 void TEstimateDataForm::markSettlementDay(int day) {
