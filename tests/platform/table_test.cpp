@@ -403,6 +403,22 @@ TEST_P(TableTest, LocateFindsTheFirstRecordStartingWithAText) {
   EXPECT_FALSE(c->locate(cp("名前"), cp("佐藤花")));  // not in the view
 }
 
+TEST_P(TableTest, FindingATextMatchesAtCharacterBoundariesAndNumbersAsText) {
+  auto c = open();
+  add(*c, 1, "山田", "", "120");  // the second byte of 山 is 'R'
+  add(*c, 2, "ＲとR", "", "5");
+  add(*c, 3, "小山", "", "312");
+  c->first();
+  EXPECT_EQ(c->findContaining(1, "R", 1, true), 2);
+  EXPECT_EQ(c->findContaining(1, cp("山"), 2, true), 3);
+  EXPECT_EQ(c->findContaining(1, cp("山"), 3, false), 3);
+  EXPECT_EQ(c->findContaining(1, cp("山"), 2, false), 1);
+  EXPECT_EQ(c->findContaining(3, "12", 2, true), 3);
+  EXPECT_EQ(c->findContaining(3, "12", 1, true), 1);
+  EXPECT_EQ(c->findContaining(1, cp("鈴木"), 1, true), 0);
+  EXPECT_EQ(c->recNo(), 1);  // finding does not move
+}
+
 TEST_P(TableTest, ColumnsForListViews) {
   auto c = open();
   EXPECT_FALSE(c->visible(0));
