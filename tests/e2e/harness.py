@@ -13,7 +13,8 @@ accessibility bus, home directory and program directory, all removed at the end.
 
 Every wait has a deadline and polls for what it expects; none sleeps a fixed time to let things
 settle. A road that fails keeps its screenshots and the program's log under
-$VENDARO_E2E_OUT/ROAD (ctest sets it to the build directory's e2e-shots/).
+$VENDARO_E2E_OUT/ROAD (ctest sets it to the build directory's e2e-shots/); with VENDARO_E2E_KEEP=1
+a road that passes keeps them too.
 """
 
 import contextlib
@@ -133,7 +134,8 @@ class Session:
             with contextlib.suppress(Exception):
                 self.screenshot("failure")
         self._stop_all()
-        if failed:
+        # VENDARO_E2E_KEEP=1 keeps the pictures of a road that passed too, to look at what it saw.
+        if failed or os.environ.get("VENDARO_E2E_KEEP") == "1":
             os.makedirs(self.out, exist_ok=True)
             for name in sorted(os.listdir(self.shot_dir)):
                 shutil.copy(os.path.join(self.shot_dir, name), self.out)
