@@ -594,6 +594,19 @@ class SqliteBackend final : public Backend {
   std::string sortKeyFor_;
 };
 
+/// The backend on an open connection whose opening transaction has begun; a failure ends the
+/// opening, leaving the file as it was.
+std::unique_ptr<Backend> backendOn(sqlite3* db, const std::string& path, const TableSchema& schema) {
+  auto backend = std::make_unique<SqliteBackend>(db, path, schema);
+  try {
+    backend->prepareStatements();
+  } catch (...) {
+    backend->finishOpen(false);
+    throw;
+  }
+  return backend;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> openSqliteTableShared(const std::string& directory, const TableSchema& schema) {
@@ -628,14 +641,7 @@ std::unique_ptr<Backend> openSqliteTableShared(const std::string& directory, con
     if (std::find(columns.begin(), columns.end(), sjis::toUtf8(field.name)) == columns.end()) refuse(fieldNotFound(field.name));
 
   // Read by name, the records come out whatever the file's own order of columns.
-  auto backend = std::make_unique<SqliteBackend>(db, path, schema);
-  try {
-    backend->prepareStatements();
-  } catch (...) {
-    backend->finishOpen(false);
-    throw;
-  }
-  return backend;
+  return backendOn(db, path, schema);
 }
 
 bool sqliteTableExists(const std::string& directory, const TableSchema& schema) {
@@ -661,14 +667,7 @@ std::unique_ptr<Backend> openSqliteTable(const std::string& directory, const Tab
     refuse(TableError(sjis::lit("ファイル ") + fileText(path) + sjis::lit(" は有効なテーブルではありません")));
   if (!ok) refuse(openError(path, sqlite3_errmsg(db)));
 
-  auto backend = std::make_unique<SqliteBackend>(db, path, schema);
-  try {
-    backend->prepareStatements();
-  } catch (...) {
-    backend->finishOpen(false);
-    throw;
-  }
-  return backend;
+  return backendOn(db, path, schema);
 }
 
 }  // namespace vendaro::table
