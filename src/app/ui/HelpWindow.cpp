@@ -1,6 +1,9 @@
 #include "app/ui/HelpWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
@@ -35,7 +38,10 @@ THelpWindow::THelpWindow(QWidget* parent) : QTextBrowser(parent) {
   setWindowFlag(Qt::Window);
   setWindowTitle(titleFor(QString()));
   setOpenLinks(true);
-  resize(720, 640);
+  // Wide enough for the pictures of the windows, where the screen allows.
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 1280, 1024);
+  resize(std::min(1140, screen.width() * 9 / 10), std::min(800, screen.height() * 9 / 10));
 }
 
 void THelpWindow::loadManual() {
