@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,6 +130,18 @@ TEST(Manual, F1OpensTheChapterOfTheWindowInUse) {
     EXPECT_EQ(help->parentWidget(), shown);
     if (shown != form.get()) shown->hide();
   }
+  // F1 on a highlighted menu item: that command's chapter, and the menu closes.
+  QAction* cleanup = form->menuItem(QStringLiteral("N16"));
+  QMenu* edit = nullptr;
+  for (QMenu* menu : form->findChildren<QMenu*>()) {
+    if (menu->actions().contains(cleanup)) edit = menu;
+  }
+  ASSERT_NE(edit, nullptr);
+  edit->popup(form->mapToGlobal(QPoint(10, 10)));
+  edit->setActiveAction(cleanup);
+  QTest::keyClick(edit, Qt::Key_F1);
+  EXPECT_EQ(form->findChild<THelpWindow*>()->chapter(), QStringLiteral("cleanup"));
+  EXPECT_FALSE(edit->isVisible());
   // 目次 opens it at its contents.
   form->menuItem(QStringLiteral("Contents1"))->trigger();
   EXPECT_EQ(form->findChild<THelpWindow*>()->chapter(), QStringLiteral("contents"));
