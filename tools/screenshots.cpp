@@ -7,13 +7,21 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <unistd.h>
 
 #include "app/ui/Application.h"
 #include "app/ui/VersionDlg.h"
+#include "book/ui/CopyPatternDlg.h"
 #include "book/ui/DateSetDlg.h"
+#include "book/ui/DsplayPatternDlg.h"
+#include "book/ui/FindFieldDlg.h"
+#include "entry/ui/PostDataForm.h"
+#include "formprint/ui/FieldSelectDlg.h"
+#include "formprint/ui/PrintSelectDlg.h"
+#include "prefs/ui/UserSetForm.h"
 #include "maintenance/ui/MonthSetingDlg.h"
 #include "maintenance/ui/RestorePatternDlg.h"
 #include "formprint/ui/CarPrtForm.h"
@@ -52,6 +60,57 @@ void save(QWidget* w, const QString& dir, const char* name) {
   settle();
   w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
 }
+/// Shows a window of the main window found by its class, saves its picture and hides it again;
+/// `prepare` fills it first.
+template <class Window, class F>
+void saveWindow(QWidget* form, const QString& dir, const char* name, F prepare) {
+  auto* window = form->findChild<Window*>();
+  if (!window) return;
+  prepare(*window);
+  window->show();
+  save(window, dir, name);
+  window->hide();
+}
+
+/// The estimate sheet with numbered marks on the parts the manual explains beside the picture.
+void saveAnnotatedSheet(vendaro::app::ui::TEstimateDataForm& form, const QString& dir, const char* name) {
+  settle();
+  QPixmap picture = form.grab();
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPointSize(10);
+  painter.setFont(font);
+  const QColor mark(200, 0, 0);
+  // The numbers are those of the list under the picture in the manual.
+  const struct {
+    QWidget* part;
+  } parts[] = {
+      {form.DBNavigator1}, {form.DBNavigator4}, {form.CopySpeed}, {form.TotalPanel},
+      {form.PageControl1->tabBar()}, {form.control(QStringLiteral("Memo1"))},
+      {form.control(QStringLiteral("DBMemo1"))}, {form.control(QStringLiteral("Panel2Sub3"))},
+      {form.control(QStringLiteral("YomiDBMemo1"))}, {form.control(QStringLiteral("DBEdit1"))},
+      {form.control(QStringLiteral("DBEdit75"))}, {form.TabBar},
+  };
+  int number = 1;
+  for (const auto& p : parts) {
+    if (!p.part) continue;
+    const QRect box(p.part->mapTo(&form, QPoint(0, 0)), p.part->size());
+    painter.setPen(QPen(mark, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(-1, -1, 1, 1));
+    const QRect badge(box.left() - 4, box.top() - 4, 20, 20);
+    painter.setBrush(mark);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(badge);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, QString::number(number++));
+  }
+  painter.end();
+  picture.save(dir + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
 /// A small order-form layout, so that the layout editor has something to show.
 void addSampleLayout(vendaro::formprint::LayoutTables& layout) {
   using namespace vendaro;
@@ -106,6 +165,7 @@ int main(int argc, char** argv) {
   form->resize(1100, 820);
   form->show();
   save(form.get(), out, "estimate-sheet.png");
+  saveAnnotatedSheet(*form, out, "estimate-sheet-annotated.png");
   form->PageControl1->setCurrentIndex(1);
   save(form.get(), out, "list-page.png");
   form->PageControl1->setCurrentIndex(0);
@@ -148,6 +208,21 @@ int main(int argc, char** argv) {
     save(pattern, out, "restore-pattern.png");
     pattern->hide();
   }
+  using vendaro::ui::u8;
+  saveWindow<vendaro::prefs::ui::TUserSetForm>(form.get(), out, "company.png", [](auto& company) {
+    const char* lines[] = {"東京都世田谷区太子堂１－２－３", "株式会社　ベンダロ自動車", "ベンダロ自動車　世田谷店",
+                           "03-1234-5678", "営業時間　9:00～18:00", "", ""};
+    QLineEdit* edits[] = {company.Edit1, company.Edit2, company.Edit3, company.Edit4,
+                          company.Edit5, company.Edit6, company.Edit7};
+    for (int i = 0; i < 7; ++i) edits[i]->setText(u8(lines[i]));
+  });
+  saveWindow<vendaro::entry::ui::TPostForm>(form.get(), out, "postal.png", [](auto&) {});
+  saveWindow<vendaro::book::ui::TFindDlg>(form.get(), out, "find.png", [](auto&) {});
+  saveWindow<vendaro::book::ui::TCopyPatDlg>(form.get(), out, "copy-pattern.png", [](auto& copy) { copy.FormShow(); });
+  saveWindow<vendaro::book::ui::TDspPatDlg>(form.get(), out, "display-pattern.png", [](auto&) {});
+  saveWindow<vendaro::formprint::ui::TSelectDlg>(form.get(), out, "print-name.png", [](auto&) {});
+  saveWindow<vendaro::formprint::ui::TPrintSlctDlg>(form.get(), out, "print-order.png", [](auto&) {});
+  saveWindow<vendaro::pricing::ui::TCInsureForm>(form.get(), out, "insurance-table.png", [](auto&) {});
   auto* about = form->findChild<vendaro::app::ui::TVersionDlg*>();
   if (about) {
     about->show();

@@ -65,6 +65,59 @@ def pdf_words(path):
     return words
 
 
+def new_layout(s, name, paper):
+    """Makes a new layout as the manual tells: 編集, 印刷設定, 新規追加 in the print name dialog, OK;
+    in the layout editor its name and paper size (mm), then 修正モード for the item boxes. Returns
+    the editor, its item panel and the item number label (at 1)."""
+    s.menu("編集(E)", "印刷設定")
+    names = s.dialog("印刷名")
+    s.wait_text(s.find(role="combo box", within=names), "新規追加")
+    s.click(s.find(role="push button", name="OK", within=names))
+    s.no_dialog("印刷名")
+    editor = s.dialog("印刷設定")
+    # (Searches keep to a panel of the editor: its preview holds a label for each of its 240 items.)
+    top = s.field("印刷名", within=editor).parent
+    for field, value in (("印刷名", name), ("印刷サイズＸ", str(paper[0])), ("印刷サイズＹ", str(paper[1]))):
+        box = s.field(field, within=top)
+        s.click(box)
+        s.key("ctrl+a")
+        s.type(value)
+        s.key("Tab")
+        s.wait_text(box, value)
+    number = s.find(role="label", description="NO.", within=editor)
+    left = number.parent.parent
+    s.click(s.find(role="check box", name="修正モード", within=left))
+    s.wait_text(number, "1")
+    return editor, left, number
+
+
+def next_item(s, number, expected):
+    """One step along the editor's item number bar (its right arrow), to item `expected`."""
+    x, y, w, h = s.extents(s.find(role="scroll bar", name="NO.", within=number.parent))
+    s.click_at(x + w - h // 2 - 1, y + h // 2)
+    s.wait_text(number, str(expected))
+
+
+def place_item(s, editor, panel, item, number, points):
+    """Fills the item number `number` shown in the layout editor's item panel: its expression
+    (item["expression"]) and its size in points from their lists, and its place (item["x"],
+    item["y"], layout units: 379 make 100 mm) typed into Ｘ座標 and Ｙ座標; the preview must then show
+    item["text"]."""
+    s.pick(s.field(f"項目{number}", within=panel), item["expression"])
+    s.pick(s.field(f"サイズ{number}", within=panel), str(points))
+    for axis, value in (("Ｘ", item["x"]), ("Ｙ", item["y"])):
+        box = s.field(f"{axis}座標{number}", within=panel)
+        s.click(box)
+        s.key("ctrl+a")
+        s.type(str(value))
+        s.key("Tab")
+        s.wait_text(box, str(value))
+        # The place in millimetres beside the box follows.
+        s.wait_text(s.find(description=f"{axis}座標（mm）", within=panel), str(value * 100 // 379))
+    # The preview shows the item as it prints for the current estimate.
+    s.find(role="label", name=item["text"], within=editor)
+
+
 class Ink:
     """The dark pixels of a PDF page rendered at `dpi` (poppler's pdftoppm), for finding where
     something was printed on the paper independently of how a PDF describes its fonts."""

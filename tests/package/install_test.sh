@@ -115,6 +115,12 @@ for f in /usr/bin/vendaro /usr/bin/vendaro-cli /usr/share/vendaro/Vendaro.html "
          /usr/share/man/man1/vendaro-cli.1.gz /usr/share/man/man1/vendaro.1.gz; do
   [ -f "$root$f" ] || fail "the package did not install $f"
 done
+# Every picture the installed manual shows lies beside it.
+pictures=$(grep -o 'src="images/[^"]*"' "$root/usr/share/vendaro/Vendaro.html" | sed 's/^src="//; s/"$//')
+[ -n "$pictures" ] || fail "the installed manual shows no pictures"
+for picture in $pictures; do
+  [ -s "$root/usr/share/vendaro/$picture" ] || fail "the package did not install the manual's picture $picture"
+done
 # What the programs load by name comes with the declared dependencies.
 [ -f "$root/usr/share/qt6/translations/qtbase_ja.qm" ] || fail "Qt's Japanese translation is not installed"
 ls "$root"/usr/share/fonts/opentype/noto/NotoSansCJK-*.ttc > /dev/null 2>&1 || fail "no Japanese font is installed"

@@ -130,11 +130,10 @@ void TEstimateDataForm::buildMenu() {
   }
   menu_.value(QStringLiteral("Limit1"))->setCheckable(true);
   connect(menu_.value(QStringLiteral("Refresh1")), &QAction::triggered, this, [this] { refreshView(); });
-  connect(menu_.value(QStringLiteral("Contents1")), &QAction::triggered, this, [this] {
-    auto* help = findChild<THelpWindow*>();
-    if (!help) help = new THelpWindow(this);
-    help->showContents();
-  });
+  // The manual: 目次 opens it at its contents, F1 at the chapter of the window in use.
+  auto* help = new ContextHelp(this);
+  connect(menu_.value(QStringLiteral("Contents1")), &QAction::triggered, help,
+          [this, help] { help->show(QStringLiteral("contents"), this); });
   connect(menu_.value(QStringLiteral("Var1")), &QAction::triggered, this, [this] {
     if (versionDialog_) vendaro::ui::dialogs().exec(*versionDialog_);
   });
