@@ -11,6 +11,7 @@
 #include "book/estimate_fields.h"
 #include "book/estimate_table.h"
 #include "maintenance/backup.h"
+#include "maintenance/restore.h"
 #include "platform/sjis.h"
 
 namespace vendaro::bench {
@@ -72,6 +73,24 @@ inline void backupWholeTable(benchmark::State& state, const std::string& locatio
     benchmark::DoNotOptimize(report.estimates);
   }
   state.counters["estimates"] = estimates->recordCount();
+}
+
+/// Restore the backup `file` into an empty table, which `emptyTable` opens afresh for each round.
+template <class OpenEmpty>
+inline void restoreIntoEmptyTable(benchmark::State& state, const std::string& file, OpenEmpty emptyTable) {
+  int stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto estimates = emptyTable();
+    state.ResumeTiming();
+    maintenance::RestoreReport report;
+    maintenance::runRestore(*estimates, file, nullptr, report);
+    stored = report.stored;
+    state.PauseTiming();
+    estimates.reset();
+    state.ResumeTiming();
+  }
+  state.counters["stored"] = stored;
 }
 
 }  // namespace vendaro::bench

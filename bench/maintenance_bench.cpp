@@ -70,23 +70,12 @@ void BM_BackupWholeTable(benchmark::State& state) {
 BENCHMARK(BM_BackupWholeTable)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreIntoEmptyTable(benchmark::State& state) {
-  const std::string& file = backupFile();
-  int stored = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  bench::restoreIntoEmptyTable(state, backupFile(), [] {
     fs::path d = scratch() / "restore";
     fs::remove_all(d);
     fs::create_directories(d);
-    auto estimates = book::openEstimateTable(d.string());
-    state.ResumeTiming();
-    maintenance::RestoreReport report;
-    maintenance::runRestore(*estimates, file, nullptr, report);
-    stored = report.stored;
-    state.PauseTiming();
-    estimates.reset();
-    state.ResumeTiming();
-  }
-  state.counters["stored"] = stored;
+    return book::openEstimateTable(d.string());
+  });
 }
 BENCHMARK(BM_RestoreIntoEmptyTable)->Unit(benchmark::kMillisecond);
 

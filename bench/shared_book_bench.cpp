@@ -102,20 +102,10 @@ void BM_SharedRestoreIntoEmptyTable(benchmark::State& state) {
   }
   const std::string& uri = Server::instance().uri();
   const std::string other = uri.substr(0, uri.rfind('/')) + "/restored";
-  int stored = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  bench::restoreIntoEmptyTable(state, file, [&] {
     std::system(("psql -q '" + uri + "' -c 'DROP DATABASE IF EXISTS restored' -c 'CREATE DATABASE restored' >/dev/null").c_str());
-    auto estimates = book::openEstimateTable(other);
-    state.ResumeTiming();
-    maintenance::RestoreReport report;
-    maintenance::runRestore(*estimates, file, nullptr, report);
-    stored = report.stored;
-    state.PauseTiming();
-    estimates.reset();
-    state.ResumeTiming();
-  }
-  state.counters["stored"] = stored;
+    return book::openEstimateTable(other);
+  });
 }
 BENCHMARK(BM_SharedRestoreIntoEmptyTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
