@@ -263,8 +263,8 @@ void TEstimateDataForm::TabControl1Change(int index) {
     selectTabQuietly(index);
   }
   if (cursor_->shared()) {
-    // Other seats may have filed estimates in new months: the tabs are made again, and the
-    // chosen one found again by its caption.
+    // Other seats may have filed estimates in new months: the view is read again and the tabs
+    // made again, and the chosen one is found again by its caption.
     rebuildingTabs_ = true;
     updateMonthTabs();
     rebuildingTabs_ = false;
@@ -282,24 +282,18 @@ void TEstimateDataForm::TabControl1Change(int index) {
       c.setFilter(book::personFilter(c.text(book::kNameField)));
       c.setFiltered(true);
     } else {
-      const bool wasFiltered = c.filtered();
       c.setFiltered(false);
-      // Back on the whole book, the view of a shared book is read again all the same.
-      if (!wasFiltered && c.shared()) c.refresh();
     }
   });
   if (filtered) openTab_ = index;
   else selectTabQuietly(openTab_);  // the filter in force is still the old tab's
   refreshCounter();
-  hintVanished();
 }
 
 void TEstimateDataForm::refreshView() {
   if (cursor_->state() != table::Cursor::State::Browse && !source_->run([](table::Cursor& c) { c.checkBrowseMode(); }))
     return;  // the pending estimate was not saved: it stays on the sheet, with the message shown
   TabSet();
-  refreshCounter();
-  hintVanished();
 }
 
 void TEstimateDataForm::hintVanished() {

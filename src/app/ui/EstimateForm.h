@@ -128,7 +128,8 @@ class TEstimateDataForm : public QMainWindow {
   /// Makes the month tabs again from the estimates (on a shared book, after reading the view
   /// again), keeping the tab bar as it is when the months are the same.
   void updateMonthTabs();
-  /// Says in the status bar when the estimate shown was deleted by another seat meanwhile.
+  /// Says in the status bar when the estimate shown was deleted by another seat meanwhile (at
+  /// every change the data source reports).
   void hintVanished();
   void writeSettings();
   void writeColumnWidths();
