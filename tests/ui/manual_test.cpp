@@ -38,7 +38,7 @@ using vendaro::ui::u8;
 QString manualText() {
   loadManualResource();
   THelpWindow help;
-  help.showContents();
+  help.showChapter(QStringLiteral("contents"));
   QString text = help.document()->toPlainText();
   help.close();
   return text;

@@ -48,8 +48,6 @@ void THelpWindow::loadManual() {
   if (source().adjusted(QUrl::RemoveFragment) != manualUrl()) setSource(manualUrl());
 }
 
-void THelpWindow::showContents() { showChapter(QStringLiteral("contents")); }
-
 void THelpWindow::showChapter(const QString& anchor) {
   loadManual();
   chapter_ = anchor;

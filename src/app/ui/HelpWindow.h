@@ -11,8 +11,6 @@ class THelpWindow : public QTextBrowser {
   Q_OBJECT
  public:
   explicit THelpWindow(QWidget* parent = nullptr);
-  /// Shows the manual at its contents.
-  void showContents();
   /// Shows the manual at the chapter whose anchor is `anchor`; the window's title names the
   /// chapter ("Vendaro ヘルプ - 検索") and its accessible description is the anchor.
   void showChapter(const QString& anchor);
@@ -35,22 +33,23 @@ class ContextHelp : public QObject {
   explicit ContextHelp(QWidget* mainWindow);
   ~ContextHelp() override;
 
-  /// The chapter of a window, page or menu item by its object name; empty when it has none.
-  static QString chapterOf(const QString& objectName);
   /// Every object name the chapter table knows, with its anchor.
   static const std::vector<std::pair<const char*, const char*>>& chapters();
-  /// The chapter for a key press received by `target`: walks up from it.
-  static QString chapterFor(QObject* target);
 
   /// Shows the manual at `anchor` in front of `from`'s window, usable even while that window is
   /// a modal dialog.
   void show(const QString& anchor, QWidget* from);
-  THelpWindow* window();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// The chapter of a window, page or menu item by its object name; empty when it has none.
+  static QString chapterOf(const QString& objectName);
+  /// The chapter for a key press received by `target`: walks up from it.
+  static QString chapterFor(QObject* target);
+  THelpWindow* window();
+
   QWidget* mainWindow_;
   QPointer<THelpWindow> help_;
 };
