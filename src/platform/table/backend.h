@@ -71,8 +71,10 @@ class Backend {
   /// Hands every record that passes `where`, in the order, from the `offset`-th (0-based) on.
   virtual void scan(const SqlCondition* where, const Order& order, int64_t offset,
                     const std::function<void(const std::vector<Value>&)>& visit) = 0;
-  /// The ids of the records whose field, read as text, contains the bytes.
-  virtual std::vector<int64_t> idsContaining(int field, std::string_view bytes) = 0;
+  /// Hands `visit` each record whose field, read as text, holds the bytes anywhere: its id and,
+  /// for a text field, the field's stored text (empty for a number).
+  virtual void scanContaining(int field, std::string_view bytes,
+                              const std::function<void(int64_t, std::string_view)>& visit) = 0;
   /// The first record, in the order, that passes both conditions.
   virtual std::optional<int64_t> first(const SqlCondition& match, const SqlCondition* where, const Order& order) = 0;
   /// True when the record passes the condition.
@@ -105,6 +107,8 @@ class Backend {
   virtual void rollback(int level) = 0;
 };
 
+/// A table, file or database as messages name it: in single quotes, in CP932.
+std::string quotedName(const std::string& utf8Name);
 /// "テーブル '<name>' に書き込めません: <reason>".
 TableError writeError(const std::string& name, std::string_view reasonUtf8);
 

@@ -17,8 +17,6 @@ std::unique_ptr<Backend> openBackend(const std::string& location, const TableSch
   return backend;
 }
 
-std::string placeText(const std::string& location) { return "'" + sjis::fromUtf8Lossy(location) + "'"; }
-
 /// The records of one table from its first to its last in entry order, handed on in batches.
 constexpr std::size_t kBatch = 200;
 
@@ -26,17 +24,17 @@ constexpr std::size_t kBatch = 200;
 
 std::vector<std::pair<std::string, int64_t>> copyBook(const std::string& from, const std::string& to,
                                                       const std::vector<const TableSchema*>& schemas) {
-  if (from == to) throw TableError(sjis::lit("移行元と移行先が同じです: ") + placeText(from));
+  if (from == to) throw TableError(sjis::lit("移行元と移行先が同じです: ") + quotedName(from));
   std::vector<const TableSchema*> present;
   for (const TableSchema* schema : schemas)
     if (tableExists(from, *schema)) present.push_back(schema);
-  if (present.empty()) throw TableError(sjis::lit("移行元 ") + placeText(from) + sjis::lit(" にテーブルがありません"));
+  if (present.empty()) throw TableError(sjis::lit("移行元 ") + quotedName(from) + sjis::lit(" にテーブルがありません"));
 
   ensureDirectory(to);
   for (const TableSchema* schema : present) {
     if (!tableExists(to, *schema)) continue;
     if (int64_t n = openBackend(to, *schema)->count(nullptr); n > 0)
-      throw TableError(sjis::lit("移行先 ") + placeText(to) + sjis::lit(" は空ではありません: テーブル '") +
+      throw TableError(sjis::lit("移行先 ") + quotedName(to) + sjis::lit(" は空ではありません: テーブル '") +
                        schema->fileName() + "' " + sjis::lit("に ") + std::to_string(n) + sjis::lit(" 件あります"));
   }
 

@@ -15,8 +15,6 @@
 namespace vendaro::table {
 namespace {
 
-std::string fileText(const std::string& path) { return "'" + sjis::fromUtf8Lossy(path) + "'"; }
-
 int compareValues(const Value& a, const Value& b) {
   if (a.kind != b.kind) return static_cast<int>(a.kind) < static_cast<int>(b.kind) ? -1 : 1;
   switch (a.kind) {
@@ -29,8 +27,10 @@ int compareValues(const Value& a, const Value& b) {
 
 }  // namespace
 
+std::string quotedName(const std::string& utf8Name) { return "'" + sjis::fromUtf8Lossy(utf8Name) + "'"; }
+
 TableError writeError(const std::string& name, std::string_view reasonUtf8) {
-  return TableError(sjis::lit("テーブル ") + fileText(name) + sjis::lit(" に書き込めません: ") + sjis::fromUtf8Lossy(reasonUtf8));
+  return TableError(sjis::lit("テーブル ") + quotedName(name) + sjis::lit(" に書き込めません: ") + sjis::fromUtf8Lossy(reasonUtf8));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,8 +136,14 @@ int Cursor::findContaining(int field, std::string_view bytes, int from, bool for
   ensureView();
   const int count = static_cast<int>(view_.size());
   if (bytes.empty() || from < 1 || from > count) return 0;
-  // One pass of SQL finds every record that contains the text; the view then gives the order.
-  std::vector<int64_t> matches = backend_->idsContaining(field, bytes);
+  // One pass of SQL finds every record holding the bytes; a text must also hold them at a
+  // character boundary (so "R" does not find 山, whose second byte is 'R'). The view then gives
+  // the order.
+  const bool integer = schema_.field(field).type == FieldType::Integer;
+  std::vector<int64_t> matches;
+  backend_->scanContaining(field, bytes, [&](int64_t id, std::string_view text) {
+    if (integer || sjis::containsText(text, bytes)) matches.push_back(id);
+  });
   std::sort(matches.begin(), matches.end());
   auto matchesAt = [&](int n) {
     return std::binary_search(matches.begin(), matches.end(), view_[static_cast<std::size_t>(n - 1)]);
@@ -338,7 +344,7 @@ bool Cursor::isNull(int field) const { return values().at(static_cast<std::size_
 
 void Cursor::requireEditing() const {
   if (state_ == State::Browse)
-    throw TableError(sjis::lit("テーブル ") + fileText(path()) + sjis::lit(" は編集モードではありません"));
+    throw TableError(sjis::lit("テーブル ") + quotedName(path()) + sjis::lit(" は編集モードではありません"));
 }
 
 std::vector<Value>& Cursor::buffer() {
@@ -514,7 +520,7 @@ void Cursor::appendRecord(const std::vector<std::optional<std::string>>& values)
 void Cursor::replaceAll(const std::function<void()>& fill) {
   checkBrowseMode();
   if (transactionDepth_ > 0)
-    throw TableError(sjis::lit("テーブル ") + fileText(path()) + sjis::lit(" は一括処理の途中です"));
+    throw TableError(sjis::lit("テーブル ") + quotedName(path()) + sjis::lit(" は一括処理の途中です"));
   ++transactionDepth_;  // the rows go in as bulk work
   try {
     backend_->replaceContents(fill);

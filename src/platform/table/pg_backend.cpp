@@ -20,8 +20,6 @@ constexpr Oid kBytea = 17;
 constexpr Oid kInt8 = 20;
 constexpr Oid kInt4 = 23;
 
-std::string quoted(const std::string& name) { return "'" + sjis::fromUtf8Lossy(name) + "'"; }
-
 std::string serverText(const char* message) {
   std::string text = message ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -237,8 +235,7 @@ class Connection {
         Result r = run(name, "COMMIT");
         // A transaction that failed on the way answers COMMIT with a roll-back.
         if (std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
-          throw TableError(sjis::lit("テーブル ") + quoted(name) + sjis::lit(" に書き込めません: ") +
-                           sjis::lit("途中で失敗したため、まとめて取り消しました"));
+          throw writeError(name, "途中で失敗したため、まとめて取り消しました");
       }
     }
   }
@@ -263,7 +260,7 @@ class Connection {
       std::string reason = conn_ ? serverText(PQerrorMessage(conn_)) : std::string("out of memory");
       PQfinish(conn_);
       conn_ = nullptr;
-      throw TableError(sjis::lit("テーブル ") + quoted(table) + sjis::lit(" を開けません: ") + reason);
+      throw TableError(sjis::lit("テーブル ") + quotedName(table) + sjis::lit(" を開けません: ") + reason);
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     // Names of tables and fields travel as UTF-8; the records themselves are bytes.
@@ -285,7 +282,7 @@ class Connection {
     std::string reason = serverText(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
     if (reason.empty()) reason = serverText(PQerrorMessage(conn_));
     PQclear(r);
-    throw TableError(sjis::lit("テーブル ") + quoted(name) + ": " + reason);
+    throw TableError(sjis::lit("テーブル ") + quotedName(name) + ": " + reason);
   }
 
   PGconn* conn_;
@@ -339,7 +336,7 @@ class PostgresBackend final : public Backend {
       }
     }
     if (!matchesSchema())
-      throw TableError(sjis::lit("テーブル ") + quoted(name_) + sjis::lit(" は有効なテーブルではありません"));
+      throw TableError(sjis::lit("テーブル ") + quotedName(name_) + sjis::lit(" は有効なテーブルではありません"));
   }
 
   bool exists() {
@@ -415,26 +412,19 @@ class PostgresBackend final : public Backend {
     }
   }
 
-  std::vector<int64_t> idsContaining(int field, std::string_view bytes) override {
+  void scanContaining(int field, std::string_view bytes,
+                      const std::function<void(int64_t, std::string_view)>& visit) override {
     flush();
     const std::string& col = schema_.column(field);
     Params p;
     p.addBytes(bytes);
-    // As on SQLite: a text must hold the bytes at a character boundary.
-    const bool integer = schema_.field(field).type == FieldType::Integer;
-    std::string sql = integer ? "SELECT rid, NULL FROM " + table_ + " WHERE position($1 in convert_to(CAST(" + col +
-                                    " AS text), 'UTF8')) > 0"
-                              : "SELECT rid, " + col + " FROM " + table_ + " WHERE position($1 in " + col + ") > 0";
+    std::string sql = schema_.field(field).type == FieldType::Integer
+                          ? "SELECT rid, NULL FROM " + table_ + " WHERE position($1 in convert_to(CAST(" + col +
+                                " AS text), 'UTF8')) > 0"
+                          : "SELECT rid, " + col + " FROM " + table_ + " WHERE position($1 in " + col + ") > 0";
     Result r = db_->run(name_, sql, p);
-    std::vector<int64_t> out;
-    for (int i = 0; i < r.rows(); ++i) {
-      if (!integer) {
-        std::string_view text(PQgetvalue(r.get(), i, 1), static_cast<std::size_t>(PQgetlength(r.get(), i, 1)));
-        if (!sjis::containsText(text, bytes)) continue;
-      }
-      out.push_back(r.int8(i, 0));
-    }
-    return out;
+    for (int i = 0; i < r.rows(); ++i)
+      visit(r.int8(i, 0), std::string_view(PQgetvalue(r.get(), i, 1), static_cast<std::size_t>(PQgetlength(r.get(), i, 1))));
   }
 
   std::optional<int64_t> first(const SqlCondition& match, const SqlCondition* where, const Order& order) override {

@@ -5,9 +5,7 @@
 namespace vendaro::table {
 namespace {
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-}  // namespace
 
-namespace {
 std::string conflictMessage(RecordConflict::Kind kind, bool deleting) {
   if (kind == RecordConflict::Kind::Deleted)
     return sjis::lit(deleting ? "このレコードは他の席で削除されています"

@@ -15,10 +15,8 @@
 namespace vendaro::table {
 namespace {
 
-std::string fileText(const std::string& path) { return "'" + sjis::fromUtf8Lossy(path) + "'"; }
-
 TableError openError(const std::string& path, std::string_view reasonUtf8) {
-  return TableError(sjis::lit("テーブル ") + fileText(path) + sjis::lit(" を開けません: ") + sjis::fromUtf8Lossy(reasonUtf8));
+  return TableError(sjis::lit("テーブル ") + quotedName(path) + sjis::lit(" を開けません: ") + sjis::fromUtf8Lossy(reasonUtf8));
 }
 
 /// Runs one statement that returns no rows the caller needs.
@@ -170,7 +168,7 @@ void createTableFile(const std::string& path, const TableSchema& schema) {
   }
   if (rc != SQLITE_OK) {
     ::unlink(tmp.c_str());
-    throw TableError(sjis::lit("テーブル ") + fileText(path) + sjis::lit(" を作成できません: ") + sjis::fromUtf8Lossy(error));
+    throw TableError(sjis::lit("テーブル ") + quotedName(path) + sjis::lit(" を作成できません: ") + sjis::fromUtf8Lossy(error));
   }
 }
 
@@ -284,27 +282,21 @@ class SqliteBackend final : public Backend {
     if (rc != SQLITE_DONE) fail();
   }
 
-  std::vector<int64_t> idsContaining(int field, std::string_view bytes) override {
-    // SQL finds every record holding the bytes; a text must also hold them at a character
-    // boundary (so "R" does not find 山, whose second byte is 'R').
+  void scanContaining(int field, std::string_view bytes,
+                      const std::function<void(int64_t, std::string_view)>& visit) override {
     const std::string& col = schema_.column(field);
     const bool integer = schema_.field(field).type == FieldType::Integer;
     std::string sql = integer ? "SELECT rowid, NULL FROM records WHERE instr(CAST(" + col + " AS BLOB), ?) > 0"
                               : "SELECT rowid, " + col + " FROM records WHERE instr(" + col + ", ?) > 0";
     Statement st(*this, sql);
     sqlite3_bind_blob(st, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    std::vector<int64_t> out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (!integer) {
-        const char* stored = static_cast<const char*>(sqlite3_column_blob(st, 1));
-        std::string_view text(stored ? stored : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-        if (!sjis::containsText(text, bytes)) continue;
-      }
-      out.push_back(sqlite3_column_int64(st, 0));
+      const char* stored = static_cast<const char*>(sqlite3_column_blob(st, 1));
+      visit(sqlite3_column_int64(st, 0),
+            std::string_view(stored ? stored : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
     }
     if (rc != SQLITE_DONE) fail();
-    return out;
   }
 
   std::optional<int64_t> first(const SqlCondition& match, const SqlCondition* where, const Order& order) override {
@@ -525,7 +517,7 @@ class SqliteBackend final : public Backend {
   }
 
   [[noreturn]] void fail() const {
-    throw TableError(sjis::lit("テーブル ") + fileText(path_) + ": " + sjis::fromUtf8Lossy(sqlite3_errmsg(db_)));
+    throw TableError(sjis::lit("テーブル ") + quotedName(path_) + ": " + sjis::fromUtf8Lossy(sqlite3_errmsg(db_)));
   }
 
   static std::string whereSql(const SqlCondition* where) { return where ? " WHERE " + where->sql : std::string(); }
@@ -636,7 +628,7 @@ std::unique_ptr<Backend> openSqliteTableShared(const std::string& directory, con
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE && rc != SQLITE_OK) refuse(openError(path, sqlite3_errmsg(db)));
   if (columns.empty())
-    refuse(TableError(sjis::lit("ファイル ") + fileText(path) + sjis::lit(" は有効なテーブルではありません")));
+    refuse(TableError(sjis::lit("ファイル ") + quotedName(path) + sjis::lit(" は有効なテーブルではありません")));
   for (const auto& field : schema.fields())
     if (std::find(columns.begin(), columns.end(), sjis::toUtf8(field.name)) == columns.end()) refuse(fieldNotFound(field.name));
 
@@ -662,9 +654,9 @@ std::unique_ptr<Backend> openSqliteTable(const std::string& directory, const Tab
   int rc = execOn(db, "BEGIN EXCLUSIVE");
   bool ok = rc == SQLITE_OK && matchesSchema(db, schema, rc);
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-    refuse(TableError(sjis::lit("テーブル ") + fileText(path) + sjis::lit(" は他のプログラムが使用中です")));
+    refuse(TableError(sjis::lit("テーブル ") + quotedName(path) + sjis::lit(" は他のプログラムが使用中です")));
   if (!ok && (rc == SQLITE_OK || rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR))
-    refuse(TableError(sjis::lit("ファイル ") + fileText(path) + sjis::lit(" は有効なテーブルではありません")));
+    refuse(TableError(sjis::lit("ファイル ") + quotedName(path) + sjis::lit(" は有効なテーブルではありません")));
   if (!ok) refuse(openError(path, sqlite3_errmsg(db)));
 
   return backendOn(db, path, schema);
