@@ -1,5 +1,6 @@
 #include "generate.h"
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::vector<std::string> convert(std::initializer_list<const char*> texts) {
 }
 
 }  // namespace
+
+int estimateCount() {
+  const char* n = std::getenv("VENDARO_BENCH_ESTIMATES");
+  return n ? std::atoi(n) : 100000;
+}
 
 void generateEstimates(const std::string& cardataDirectory, int count, unsigned seed) {
   static const auto surnames = convert({"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"});

@@ -24,12 +24,7 @@ namespace {
 using namespace vendaro;
 namespace fs = std::filesystem;
 
-int estimateCount() {
-  const char* n = std::getenv("VENDARO_BENCH_ESTIMATES");
-  return n ? std::atoi(n) : 100000;
-}
-
-fs::path scratch() { return fs::temp_directory_path() / ("vendaro-bench-maintenance-" + std::to_string(estimateCount())); }
+fs::path scratch() { return fs::temp_directory_path() / ("vendaro-bench-maintenance-" + std::to_string(bench::estimateCount())); }
 
 /// The generated table, made once per run.
 const std::string& dataDir() {
@@ -38,7 +33,7 @@ const std::string& dataDir() {
     if (!fs::exists(d + "/Estimate.DB")) {
       fs::remove_all(d);
       fs::create_directories(d);
-      bench::generateEstimates(d, estimateCount());
+      bench::generateEstimates(d, bench::estimateCount());
     }
     return d;
   }();

@@ -31,11 +31,6 @@ namespace {
 using namespace vendaro;
 namespace fs = std::filesystem;
 
-int estimateCount() {
-  const char* n = std::getenv("VENDARO_BENCH_ESTIMATES");
-  return n ? std::atoi(n) : 100000;
-}
-
 /// The server of this run, listening on the loopback, with the generated book in it.
 class Server {
  public:
@@ -63,7 +58,7 @@ class Server {
     if (uri_.empty()) throw std::runtime_error("the PostgreSQL server did not start");
     const std::string files = dir_ + "/files";
     fs::create_directories(files);
-    bench::generateEstimates(files, estimateCount());
+    bench::generateEstimates(files, bench::estimateCount());
     table::copyBook(files, uri_, {&book::estimateSchema()});
     // The planner's figures for the new table, as the server's own maintenance would gather them.
     std::system(("psql -q '" + uri_ + "' -c 'VACUUM ANALYZE \"Estimate.DB\"' >/dev/null").c_str());

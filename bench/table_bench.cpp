@@ -27,19 +27,14 @@ namespace {
 
 using namespace vendaro;
 
-int estimateCount() {
-  const char* n = std::getenv("VENDARO_BENCH_ESTIMATES");
-  return n ? std::atoi(n) : 100000;
-}
-
 /// The generated table, made once per run in a scratch directory.
 const std::string& dataDir() {
   static const std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() / ("vendaro-bench-" + std::to_string(estimateCount()))).string();
+    std::string d = (std::filesystem::temp_directory_path() / ("vendaro-bench-" + std::to_string(bench::estimateCount()))).string();
     if (!std::filesystem::exists(d + "/Estimate.DB")) {
       std::filesystem::remove_all(d);
       std::filesystem::create_directories(d);
-      bench::generateEstimates(d, estimateCount());
+      bench::generateEstimates(d, bench::estimateCount());
     }
     return d;
   }();

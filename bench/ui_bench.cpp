@@ -20,19 +20,14 @@ namespace {
 
 using namespace vendaro;
 
-int estimateCount() {
-  const char* n = std::getenv("VENDARO_BENCH_ESTIMATES");
-  return n ? std::atoi(n) : 100000;
-}
-
 /// A program directory with the generated table, made once per run.
 const std::string& programDir() {
   static const std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() / ("vendaro-uibench-" + std::to_string(estimateCount()))).string();
+    std::string d = (std::filesystem::temp_directory_path() / ("vendaro-uibench-" + std::to_string(bench::estimateCount()))).string();
     if (!std::filesystem::exists(d + "/CARDATA/Estimate.DB")) {
       std::filesystem::remove_all(d);
       std::filesystem::create_directories(d + "/CARDATA");
-      bench::generateEstimates(d + "/CARDATA", estimateCount());
+      bench::generateEstimates(d + "/CARDATA", bench::estimateCount());
     }
     return d;
   }();
