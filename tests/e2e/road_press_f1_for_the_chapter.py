@@ -13,19 +13,11 @@ HELP_TITLE = "Vendaro ヘルプ"
 def chapter_shown(s, anchor, heading):
     """Waits for the manual at the chapter `heading` (its number aside) and checks its anchor."""
     title = "^" + re.escape(HELP_TITLE) + r" - [0-9.]+ " + re.escape(heading)
-    wid = s.wait_window(title)
+    s.wait_window(title)
     s.find(description=anchor)
     # The manual comes to the front, even beside a modal dialog.
     wait_until(f"the manual at {heading!r} in front", lambda: re.search(title, s.active_window_title()))
     s.screenshot(anchor)
-    return wid
-
-
-def press_f1_in_dialog(s, title):
-    wid = s.wait_window("^" + re.escape(title) + "$")
-    s.activate(wid)
-    s.key("F1")
-    return wid
 
 
 @road
@@ -39,25 +31,19 @@ def press_f1_for_the_chapter():
         s.key("F1")
         chapter_shown(s, "sheet", "明細書（見積の入力）")
 
-        # The find dialog, opened over the sheet.
-        s.activate(s.main_window)
-        s.key("ctrl+f")
-        s.dialog("検索")
-        find = press_f1_in_dialog(s, "検索")
-        chapter_shown(s, "find", "検索")
-        s.activate(find)
-        s.key("Escape")
-        s.no_dialog("検索")
-
-        # The company information, from the Edit menu.
-        s.activate(s.main_window)
-        s.menu("編集(E)", "自社情報")
-        s.dialog("自社情報")
-        company = press_f1_in_dialog(s, "自社情報")
-        chapter_shown(s, "company", "自社情報")
-        s.activate(company)
-        s.key("Escape")
-        s.no_dialog("自社情報")
+        # Two dialogs over the sheet: 検索 by its key, 自社情報 from the Edit menu.
+        for open_dialog, title, anchor in ((lambda: s.key("ctrl+f"), "検索", "find"),
+                                           (lambda: s.menu("編集(E)", "自社情報"), "自社情報", "company")):
+            s.activate(s.main_window)
+            open_dialog()
+            s.dialog(title)
+            dialog = s.wait_window("^" + re.escape(title) + "$")
+            s.activate(dialog)
+            s.key("F1")
+            chapter_shown(s, anchor, title)
+            s.activate(dialog)
+            s.key("Escape")
+            s.no_dialog(title)
 
         s.activate(s.main_window)
         if s.quit_program(answer=None) != 0:
