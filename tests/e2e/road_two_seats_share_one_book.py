@@ -1,6 +1,7 @@
 """Two salespeople at two PCs work on one book on the dealership's database server: each sees the
-estimate the other saved once the tab changes, and a save over the other's change is refused with
-the typing kept on the sheet."""
+estimate the other saved once the tab changes, a save over the other's change is refused with the
+typing kept on the sheet, and an estimate the other deleted gives way to the next one on F5, with a
+hint in the status bar."""
 
 import re
 
@@ -89,6 +90,23 @@ def two_seats_share_one_book():
         s.click(s.find(role="push button", name="編集の取り消し"))
         s.wait_text(name, "Suzuki Ichiro B")
 
+        # The second seat deletes that estimate; F5 on the first shows the next one, the count
+        # drops, and the status bar says why the estimate went.
+        s.use(second)
+        s.click(s.find(role="push button", name="レコードの削除"))
+        s.dialog()
+        s.key("Return")
+        s.no_dialog()
+        s.wait_text(s.find(description="件数"), "2")
+        s.use(first)
+        count = s.find(description="件数")
+        s.wait_text(count, "3")  # not read yet
+        s.key("F5")
+        s.wait_text(count, "2")
+        s.wait_text(name, "Sato Hanako")
+        s.wait_text(s.find(role="status bar"), lambda text: "他の席で削除された" in text)
+        s.screenshot("deleted-elsewhere")
+
         if s.quit_program(answer=None) != 0:
             raise RoadFailed("the first seat's program ended with an error status")
         s.use(second)
@@ -96,7 +114,7 @@ def two_seats_share_one_book():
             raise RoadFailed("the second seat's program ended with an error status")
 
         names = sorted(r["氏名"] for r in s.dump())
-        if names != ["Sato Hanako", "Suzuki Ichiro B", "Yamada Taro"]:
+        if names != ["Sato Hanako", "Yamada Taro"]:
             raise RoadFailed(f"the book holds {names}")
 
 

@@ -151,6 +151,32 @@ TEST_F(SeatsTest, ARecordAnotherSeatDeletedIsPassedOverAndCounted) {
   EXPECT_EQ(names(*a), (std::vector<std::string>{"1", "4"}));
 }
 
+TEST_F(SeatsTest, ReadingTheViewAgainCountsTheCurrentRecordIfAnotherSeatDeletedIt) {
+  auto a = seat("a");
+  auto b = seat("b");
+  for (int i = 1; i <= 3; ++i) add(*a, i, std::to_string(i));
+  b->refresh();
+  a->setRecNo(2);
+  b->setRecNo(2);
+  b->remove();
+  a->refresh();  // what a tab change and the refresh command do
+  EXPECT_EQ(a->text(1), "3");
+  EXPECT_EQ(a->takeVanishedRecords(), 1);
+
+  // A record that another seat only moved out of the filter is not counted as deleted.
+  a->setFilter("(" + cp("名前") + " <> 'x')");
+  a->setFiltered(true);
+  a->setRecNo(2);
+  b->refresh();
+  b->setRecNo(2);
+  b->edit();
+  b->setText(1, "x");
+  b->post();
+  a->refresh();
+  EXPECT_EQ(a->takeVanishedRecords(), 0);
+  EXPECT_EQ(a->recordCount(), 1);
+}
+
 TEST_F(SeatsTest, DeletingWhileEditingARecordAnotherSeatDeletedDeletesNothingElse) {
   auto a = seat("a");
   auto b = seat("b");

@@ -90,8 +90,16 @@ void Cursor::rebuildView(Keep keep) {
   std::size_t size = view_.size();
   if (keep == Keep::Record) {
     auto it = std::find(view_.begin(), view_.end(), currentRowid_);
-    if (it != view_.end()) pos_ = static_cast<std::size_t>(it - view_.begin());
-    else keep = Keep::Position;
+    if (it != view_.end()) {
+      pos_ = static_cast<std::size_t>(it - view_.begin());
+    } else {
+      keep = Keep::Position;
+      // The record shown is no longer in the view: on a shared table another seat may have
+      // deleted it (rather than moved it out of the filter), which is counted as when the cursor
+      // meets such a record on its way.
+      int64_t version = 0;
+      if (backend_->shared() && currentRowid_ != 0 && !backend_->read(currentRowid_, record_, version)) ++vanished_;
+    }
   }
   if (keep == Keep::Position) pos_ = size == 0 ? 0 : std::min(pos_, size - 1);
   if (keep == Keep::First) pos_ = 0;
