@@ -23,6 +23,8 @@ packages=(
   cups printer-driver-cups-pdf
   # The PNG icons rendered from the SVG; the package, checked by installing it into a fresh root.
   qt6-svg-dev debootstrap desktop-file-utils appstream groff-base
+  # cpack finds what the programs link against through file(1), which a minimal system lacks.
+  file
 )
 missing=()
 for p in "${packages[@]}"; do

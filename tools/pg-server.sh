@@ -16,8 +16,19 @@ as_owner() {
 case "$cmd" in
   start)
     rm -rf "$dir"
-    mkdir -p "$dir"
-    if [ "$(id -u)" = 0 ]; then chown postgres "$dir"; fi
+    mkdir -p "$(dirname "$dir")"
+    # Made here and now: a directory someone else left (or planted) under that name is not used.
+    mkdir -m 0700 "$dir"
+    if [ "$(id -u)" = 0 ]; then
+      chown postgres "$dir"
+      # The server runs as postgres: every folder above DIR must let that account through, which a
+      # folder in root's home or from mktemp -d does not.
+      if ! runuser -u postgres -- test -w "$dir"; then
+        echo "pg-server: the account postgres cannot reach $dir; give a directory it can enter (under /tmp)" >&2
+        rm -rf "$dir"
+        exit 1
+      fi
+    fi
     if ! as_owner "$bin/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 --no-locale >"$dir/initdb.log" 2>&1; then
       cat "$dir/initdb.log" >&2
       exit 1

@@ -658,10 +658,19 @@ class Session:
                           timeout=timeout)
 
     def wait_text(self, acc, expected, timeout=10.0):
-        """Waits until a box shows `expected` (a string, or a predicate on the text)."""
+        """Waits until a box shows `expected` (a string, the empty one too, or a predicate on the
+        text); returns the text. A failure names the last text seen."""
         ok = expected if callable(expected) else (lambda t: t == expected)
-        return wait_until(f"{self.describe(acc)} to show {expected!r} (shows {self.text(acc)!r})",
-                          lambda: ok(self.text(acc)) and self.text(acc), timeout=timeout)
+        seen = []
+
+        def probe():
+            seen[:] = [self.text(acc)]
+            return ok(seen[0])
+        try:
+            wait_until(f"{self.describe(acc)} to show {expected!r}", probe, timeout=timeout)
+        except RoadFailed as e:
+            raise RoadFailed(f"{e} (last seen: {seen[0]!r})" if seen else str(e)) from None
+        return seen[0]
 
     def describe(self, acc):
         try:
@@ -673,9 +682,18 @@ class Session:
         """Chooses a menu command by clicking its captions, the menu bar's first. A caption is
         matched without its accelerator ("終了" finds "終了(X)"); a compiled pattern is searched."""
         for caption in path:
-            self.click(self._menu_item(caption))
+            self.click(self.menu_item(caption))
 
-    def _menu_item(self, caption):
+    def menu_keys(self, menu_key, item, item_key):
+        """Chooses a menu command by the keyboard: `menu_key` opens the menu ("alt+f"), and once
+        its `item` is shown, `item_key` chooses it ("x"). A key pressed before the menu is open
+        would land in the box with the focus."""
+        self.key(menu_key)
+        self.menu_item(item)
+        self.key(item_key)
+
+    def menu_item(self, caption):
+        """Waits for a shown menu item (or menu) by its caption, matched as `menu` matches it."""
         if not hasattr(caption, "search"):
             caption = re.compile("^" + re.escape(_norm(caption)) + r"(\(.\)|（.\)|\(.）)?$")
 
@@ -712,9 +730,7 @@ class Session:
     def quit_program(self, answer="Return", timeout=20.0):
         """Leaves the program through the File menu; `answer` is the key that answers the close
         question, if one is asked (None when none is expected)."""
-        self.key("alt+f")
-        self._menu_item(re.compile("^終了"))
-        self.key("x")
+        self.menu_keys("alt+f", re.compile("^終了"), "x")
         if answer:
             self.dialog(timeout=10)
             self.key(answer)
@@ -723,20 +739,38 @@ class Session:
 
 def as_unprivileged_user(user="nobody"):
     """Runs this road again as an ordinary user when started as root (the input method refuses
-    root). The folder for the screenshots of a failure is made writable for that user first."""
+    root), and exits with its status. That user may not enter the checkout or the build directory
+    (a clone in root's home, or in a folder from mktemp -d, is 0700), so what the road runs is
+    copied first into a folder made for it: the roads' scripts and the two programs. The
+    screenshots and the program's log it keeps come back into the build's folder for them."""
     if os.getuid() != 0:
         return
     import pwd
     pw = pwd.getpwnam(user)
     out = os.environ.get("VENDARO_E2E_OUT", os.path.join(build_dir(), "e2e-shots"))
-    os.makedirs(out, exist_ok=True)
-    os.chmod(out, 0o777)
-    env = {k: v for k, v in os.environ.items() if k in ("VENDARO_BUILD", "VENDARO_E2E_OUT", "PATH", "LANG")}
-    env.setdefault("VENDARO_BUILD", build_dir())
-    env.setdefault("VENDARO_E2E_OUT", out)
-    env["HOME"] = "/tmp"
-    os.execvpe("setpriv", ["setpriv", f"--reuid={pw.pw_uid}", f"--regid={pw.pw_gid}", "--clear-groups",
-                           sys.executable, *sys.argv], env)
+    scratch = tempfile.mkdtemp(prefix="vendaro-e2e-as-user-")
+    status = 1
+    try:
+        os.chmod(scratch, 0o755)
+        roads = os.path.join(scratch, "e2e")
+        shutil.copytree(HERE, roads, ignore=shutil.ignore_patterns("__pycache__"))
+        programs = os.path.join(scratch, "build", "src")
+        os.makedirs(programs)
+        for name in ("vendaro", "vendaro-cli"):
+            shutil.copy2(os.path.join(build_dir(), "src", name), programs)
+        user_out = os.path.join(scratch, "out")
+        os.makedirs(user_out)
+        os.chown(user_out, pw.pw_uid, pw.pw_gid)
+        env = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "VENDARO_E2E_KEEP")}
+        env.update({"VENDARO_BUILD": os.path.join(scratch, "build"), "VENDARO_E2E_OUT": user_out, "HOME": "/tmp"})
+        status = subprocess.run(["setpriv", f"--reuid={pw.pw_uid}", f"--regid={pw.pw_gid}", "--clear-groups",
+                                 sys.executable, os.path.join(roads, os.path.basename(sys.argv[0])), *sys.argv[1:]],
+                                env=env).returncode
+        if os.listdir(user_out):
+            shutil.copytree(user_out, out, dirs_exist_ok=True)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    sys.exit(status)
 
 
 def road(fn):

@@ -53,6 +53,7 @@ const char* nameOf(Failure f) {
 class FailingWrites : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::shareCliWithOtherAccounts();  // the writers run as another account too
     auto estimates = book::openEstimateTable(dir.file("CARDATA"));
     for (const char* name : {"ALPHA", "BRAVO"}) {
       estimates->append();
