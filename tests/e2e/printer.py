@@ -13,7 +13,13 @@ Each queue has a name of its own and a cups-pdf setting file of its own (cups-pd
 queue's own folder; the file is removed with the queue.
 
 The queue converts each job to PostScript through poppler's cairo renderer: the default
-(Ghostscript) turns the fonts into bitmaps with no text left to read back.
+(Ghostscript) turns the fonts into bitmaps with no text left to read back. Even so, the PDF the
+queue writes keeps only part of the text layer: cups-pdf's Ghostscript re-encodes the fonts, and
+which glyphs land in a Type 3 font without a Unicode map depends on the whole text of the page.
+(The calibration sheet once named the queue after the road's process number, so "1200 dpi" read
+back as "1200 d" for some numbers and whole for others.) Roads therefore measure places on the
+printed PDF (by ink, or by words whose text is fixed), and read what a job says from the document
+the program sent: the queue keeps it (`job.document`), as received, whatever the renderer does.
 """
 
 import contextlib
@@ -23,7 +29,9 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
+import unicodedata
 import time
 
 from harness import RoadFailed, wait_until
@@ -33,7 +41,9 @@ PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 
 class PrinterQueue:
     def __init__(self, name=None):
-        self.name = name or f"E2E_PDF_{os.getpid()}"
+        # Named after the road, so that what the queue prints of its name is the same every run.
+        road = re.sub(r"\W", "_", os.path.splitext(os.path.basename(sys.argv[0]))[0].replace("road_", ""))
+        self.name = name or f"E2E_{road}"[:100]
         self.work = tempfile.mkdtemp(prefix="vendaro-cups-")
         os.chmod(self.work, 0o755)
         self.socket = os.path.join(self.work, "cups.sock")
@@ -54,6 +64,7 @@ class PrinterQueue:
         with open(os.path.join(self.work, "cupsd.conf"), "w") as f:
             f.write(f"""Listen {self.socket}
 LogLevel warn
+PreserveJobFiles Yes
 MaxLogSize 0
 Browsing No
 WebInterface No
@@ -130,13 +141,21 @@ Group lp
         except FileNotFoundError:
             return []
 
+    def _job_ids(self, *which):
+        out = self._lp("lpstat", *which, "-o", self.name).stdout
+        return {int(m.group(1)) for m in re.finditer(rf"^{re.escape(self.name)}-(\d+)\s", out, re.M)}
+
     def wait_job_pdf(self, title=None, timeout=60):
-        """Waits until the queue has finished a job (its title matching the pattern `title`, if
-        given) and its PDF file is complete; returns the path of that file."""
+        """Waits until the queue has finished a new job by its own account (listed as completed,
+        nothing of it still queued, its backend gone) and the PDF file it wrote (its name matching
+        the pattern `title`, if given) is whole; returns the path of that file. The document the
+        program sent for the job is then `self.document`."""
+        taken = getattr(self, "jobs_taken", set())
+
         def done():
-            r = self._lp("lpstat", "-o", self.name)
-            if r.stdout.strip():
-                return None  # still printing
+            completed = self._job_ids("-W", "completed") - taken
+            if not completed or self._job_ids("-W", "not-completed"):
+                return None
             for name in self.new_files():
                 if title and not re.search(title, name):
                     continue
@@ -144,8 +163,10 @@ Group lp
                 with open(path, "rb") as f:
                     data = f.read()
                 if data.startswith(b"%PDF") and b"%%EOF" in data[-1024:]:
+                    job = max(completed)
                     self.before.add(name)
-                    self.taken = getattr(self, "taken", []) + [path]
+                    self.jobs_taken = taken | completed
+                    self.document = os.path.join(self.work, "spool", f"d{job:05d}-001")
                     return path
             return None
         try:
@@ -154,6 +175,18 @@ Group lp
             log = os.path.join(self.work, "log", "error_log")
             detail = open(log, errors="replace").read()[-2000:] if os.path.exists(log) else ""
             raise RoadFailed(f"the queue {self.name} wrote no PDF within {timeout} s; its log:\n{detail}")
+
+    def sent_lines(self):
+        """The lines of the last finished job's document as the program sent it, each read as a
+        person reads it (NFKC, runs of blanks as one)."""
+        text = subprocess.run(["pdftotext", "-layout", self.document, "-"], capture_output=True, text=True,
+                              check=True).stdout
+        return [" ".join(unicodedata.normalize("NFKC", line).split()) for line in text.splitlines() if line.strip()]
+
+    def sent_text(self):
+        """The text of the last finished job's document without any blank, for finding what the
+        page says however its words are spaced."""
+        return "".join("".join(self.sent_lines()).split())
 
     def jobs_completed(self):
         return self._lp("lpstat", "-W", "completed", "-o", self.name).stdout

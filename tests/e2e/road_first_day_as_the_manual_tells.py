@@ -9,7 +9,7 @@ import os
 import shutil
 
 from harness import ROOT, RoadFailed, Session, road
-from layouts import new_layout, next_item, pdf_words, place_item
+from layouts import new_layout, next_item, place_item
 from printer import PrinterQueue
 
 COMPANY = "Vendaro Motors"
@@ -80,9 +80,10 @@ def first_day_as_the_manual_tells():
         s.dialog()
         s.key("Return")
         s.no_dialog()
-        printed = " ".join(text for _, _, _, text in pdf_words(queue.wait_job_pdf()))
+        queue.wait_job_pdf()
+        printed = queue.sent_text()
         for item in ITEMS:
-            if item["text"] not in printed:
+            if "".join(item["text"].split()) not in printed:
                 raise RoadFailed(f"{item['text']!r} is not on the printed sheet: {printed!r}")
 
         if s.quit_program(answer=None) != 0:

@@ -37,7 +37,9 @@ def print_a_calibration_sheet():
             raise RoadFailed(f"the print dialog does not offer the queue {queue.name}")
         s.key("Return")
         sheet = queue.wait_job_pdf()
-        words = pdf_words(sheet)
+        # What the sheet says is read from the document the program sent; where it is printed,
+        # from the ink of the page the queue made.
+        words = pdf_words(queue.document)
         # The rulers' ticks, found by their ink: each a line a fifth of a millimetre wide, centred
         # on its millimetre from the paper's edge, where the derived offsets put it.
         ink = Ink(sheet, s.work)
@@ -50,10 +52,8 @@ def print_a_calibration_sheet():
                 raise RoadFailed(f"the left ruler's {mm} mm tick is printed at {left_ruler} mm from the paper's edge")
             if not any(w[3] == str(mm) for w in words):
                 raise RoadFailed(f"the {mm} mm mark has no number")
-        # The queue's conversion keeps only part of the sheet's text layer (whole words such as the
-        # resolution and the scale); the offsets are on the sheet where the ticks are.
-        text = " ".join(w[3] for w in words).replace("\u2215", "/")
-        for expected in ("25/2", "1200 dpi"):
+        text = queue.sent_text().replace("\u2215", "/")
+        for expected in ("25/2", "1200dpi", "-4mm"):
             if expected not in text:
                 raise RoadFailed(f"{expected!r} is not on the sheet: {text[:300]}")
         s.screenshot("calibration-printed")

@@ -3,17 +3,10 @@ print dialog, printed. The queue (cups-pdf) writes what it printed as a PDF file
 must be the list's lines as the list print makes them."""
 
 import os
-import subprocess
 import unicodedata
 
 from harness import ROOT, RoadFailed, Session, road
 from printer import PrinterQueue
-
-
-def pdf_lines(path):
-    text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True, check=True).stdout
-    # Some CJK fonts put radicals such as ⼦ for 子 in a PDF's text: read as a person reads.
-    return [" ".join(unicodedata.normalize("NFKC", line).split()) for line in text.splitlines() if line.strip()]
 
 
 @road
@@ -35,8 +28,10 @@ def print_the_list_on_a_printer():
             raise RoadFailed(f"the print dialog does not offer the queue {queue.name}: {s.text(printer_box)!r}")
         s.key("Return")
         s.no_dialog()
-        pdf = queue.wait_job_pdf()
-        printed = pdf_lines(pdf)
+        queue.wait_job_pdf()
+        # Some CJK fonts put radicals such as ⼦ for 子 in a PDF's text: the lines are read as a
+        # person reads them.
+        printed = queue.sent_lines()
         missing = [line for line in expected if line not in printed]
         if missing:
             raise RoadFailed(f"{len(missing)} of {len(expected)} list lines are not on the printed page, "
