@@ -17,6 +17,8 @@ packages=(
   # The end-to-end roads: a window manager, real key and mouse events, the accessibility bus,
   # screenshots.
   openbox xdotool wmctrl x11-utils dbus dbus-x11 at-spi2-core python3-pyatspi imagemagick
+  # What a dealer pastes: a clipboard of the road's own making.
+  xclip
   # The kana reading through a real Japanese input method.
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6
   # A real printer queue that writes PDF files.

@@ -1,6 +1,9 @@
 #include "platform/ui/binding.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -119,6 +122,45 @@ TEST_F(BindingTest, MemoStoresLineEndsAsCrLfAndComboPicksWriteAtOnce) {
   emit combo.activated(1);
   EXPECT_EQ(cursor->state(), table::Cursor::State::Edit);
   EXPECT_EQ(cursor->text(1), "y");
+}
+
+TEST_F(BindingTest, APasteTakesTextOnlyAndAOneLineBoxKeepsOneLine) {
+  DBMemo memo(source.get(), cp("名前"));
+  memo.oneLine = true;
+  DBEdit edit(source.get(), cp("名前"));
+  QMimeData image;
+  image.setImageData(QImage(4, 4, QImage::Format_RGB32));
+  QMimeData lines;
+  lines.setText(QStringLiteral("A\nB\r\n\r\nC"));
+  struct Case {
+    const char* what;
+    const QMimeData* clipboard;  // nullptr: the clipboard holds nothing
+    QString memoGets, editGets;
+  } cases[] = {
+      {"nothing", nullptr, QString(), QString()},
+      {"an image", &image, QString(), QString()},
+      {"three lines", &lines, QStringLiteral("A B C"), QStringLiteral("A B C")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (c.clipboard) {
+      auto* copy = new QMimeData;
+      for (const QString& format : c.clipboard->formats()) copy->setData(format, c.clipboard->data(format));
+      clipboard->setMimeData(copy);
+    } else {
+      clipboard->clear();
+    }
+    memo.setPlainText(QString());
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(&memo, &paste);
+    EXPECT_EQ(memo.toPlainText(), c.memoGets);
+    edit.setText(QString());
+    QApplication::sendEvent(&edit, &paste);
+    EXPECT_EQ(edit.text(), c.editGets);
+  }
+  // A memo of several lines keeps the lines.
+  EXPECT_EQ(pastedText(&lines, false), lines.text());
 }
 
 TEST_F(BindingTest, NavigatorAsksBeforeDeletingAndFollowsTheCursor) {

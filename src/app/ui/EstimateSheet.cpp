@@ -254,6 +254,7 @@ QWidget* TEstimateDataForm::makeControl(const QString& name, QWidget* parent) {
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setFixedHeight(kRowHeight);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->oneLine = true;  // every box of the sheet holds one line
     memo->document()->setDocumentMargin(2);
     w = memo;
   }

@@ -1,7 +1,11 @@
 #include "platform/ui/binding.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QBoxLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -170,12 +174,30 @@ bool leavesControl(const QFocusEvent* event) {
 }
 }  // namespace
 
+QString oneLineText(QString text) {
+  static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
+  return text.replace(breaks, QStringLiteral(" "));
+}
+
+QString pastedText(const QMimeData* source, bool oneLine) {
+  if (!source || !source->hasText()) return {};
+  return oneLine ? oneLineText(source->text()) : source->text();
+}
+
 // ---------------------------------------------------------------------------------------------
 // DBEdit
 
 DBEdit::DBEdit(DataSource* source, const std::string& field, QWidget* parent)
     : QLineEdit(parent), BoundControl(source, field) {
-  connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // A line break pasted or dropped into the one line becomes a blank.
+    if (const QString line = oneLineText(text); line != text) {
+      const int at = cursorPosition();
+      setText(line);
+      setCursorPosition(std::min(at, static_cast<int>(this->text().size())));
+    }
+    userChanged();
+  });
   connect(source, &DataSource::changed, this, [this] { load(); });
   load(true);
   describeField();
@@ -231,6 +253,24 @@ void DBMemo::setControlText(const QString& t) {
 void DBMemo::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
   if (leavesControl(event)) left();
+}
+
+void DBMemo::keyPressEvent(QKeyEvent* event) {
+  // The paste key goes through insertFromMimeData below, whatever the clipboard holds: the
+  // standard path of this Qt crashes on a clipboard that holds nothing.
+  if (event == QKeySequence::Paste) {
+    if (!isReadOnly()) insertFromMimeData(QGuiApplication::clipboard()->mimeData());
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+bool DBMemo::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+
+void DBMemo::insertFromMimeData(const QMimeData* source) {
+  const QString text = pastedText(source, oneLine);
+  if (!text.isEmpty()) insertPlainText(text);
 }
 
 void DBMemo::mouseDoubleClickEvent(QMouseEvent* event) {

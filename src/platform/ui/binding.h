@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -152,11 +153,21 @@ class DBEdit : public QLineEdit, public BoundControl {
   void exited() override { emit exit(); }
 };
 
+/// What a paste puts into a box: the text of what is pasted, nothing for anything else (an image,
+/// an empty clipboard, an owner that has gone); in a one-line box each line break, or run of them,
+/// becomes one blank.
+QString pastedText(const QMimeData* source, bool oneLine);
+/// The text with each line break, or run of them, made one blank.
+QString oneLineText(QString text);
+
 /// A bound memo (several lines; line ends are stored as CR LF).
 class DBMemo : public QPlainTextEdit, public BoundControl {
   Q_OBJECT
  public:
   DBMemo(DataSource* source, const std::string& field, QWidget* parent = nullptr);
+
+  /// A box of one line: what is pasted or dropped into it keeps to one line.
+  bool oneLine = false;
 
  signals:
   void exit();
@@ -170,6 +181,9 @@ class DBMemo : public QPlainTextEdit, public BoundControl {
   void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
   void exited() override { emit exit(); }
 
  private:
