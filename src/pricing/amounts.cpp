@@ -57,6 +57,19 @@ void AmountSheet::commit(table::Cursor& cursor) const {
 
 int64_t taxOf(int64_t amount, int32_t rate) { return amount * rate / 100; }  // C++ truncates toward zero
 
+std::vector<int32_t> ratesOfStoredTaxes(const table::Cursor& cursor) {
+  std::vector<std::pair<int64_t, int64_t>> taxed;  // amount and its stored tax
+  for (int line = 3; line <= 6; ++line)
+    taxed.emplace_back(cursor.integer(numbered(f("車両価格"), line)), cursor.integer(numbered(f("車両消費税"), line)));
+  taxed.emplace_back(cursor.integer(f("小計")), cursor.integer(f("小計消費税")));
+  std::vector<int32_t> rates;
+  for (int32_t rate = 0; rate <= 100; ++rate) {
+    if (std::all_of(taxed.begin(), taxed.end(), [rate](const auto& t) { return taxOf(t.first, rate) == t.second; }))
+      rates.push_back(rate);
+  }
+  return rates;
+}
+
 std::optional<int32_t> readAmount(std::string_view typed) {
   static const std::string yen = f("円");
   // First each character becomes one mark: digits, ',', '-', '+', a backslash for a yen sign, ' '

@@ -64,6 +64,12 @@ class AmountSheet {
 /// amount × rate ÷ 100, truncated toward zero (in 64 bits: any 32-bit amount and rate fit).
 int64_t taxOf(int64_t amount, int32_t rate);
 
+/// The whole rates (0 to 100 percent) the current estimate's stored taxes were computed at: every
+/// rate that gives each vehicle line's tax (lines 3 to 6) and the cost sub-total's tax from the
+/// stored amounts. Every rate when nothing is taxed; none when the taxes fit no one rate (typed by
+/// hand).
+std::vector<int32_t> ratesOfStoredTaxes(const table::Cursor& cursor);
+
 /// An amount as people type it: blanks around it, a sign, a yen sign (￥, or the byte 0x5C that
 /// Japanese fonts show as ¥), the digits ordinary or full-width, either without separators or
 /// grouped in threes by commas (ordinary or full-width), and an optional 円 at the end.

@@ -195,6 +195,29 @@ TEST_F(AmountsTest, LeavingABoxWithoutAChangeStillPutsTheRecordIntoEditState) {
   EXPECT_EQ(at("見積金額"), 0);
 }
 
+TEST_F(AmountsTest, TheRateOfAStoredQuoteIsReadFromItsTaxes) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, int32_t>> figures;
+    std::vector<int32_t> rates;
+  } cases[] = {
+      {"quoted at 8 %", {{"車両価格3", 3000000}, {"車両消費税3", 240000}, {"小計", 50000}, {"小計消費税", 4000}}, {8}},
+      {"quoted at 10 %", {{"車両価格3", 3000000}, {"車両消費税3", 300000}}, {10}},
+      {"a tax typed by hand", {{"車両価格3", 3000000}, {"車両消費税3", 123}}, {}},
+      {"lines taxed at two rates", {{"車両価格3", 1000}, {"車両消費税3", 80}, {"車両価格4", 1000}, {"車両消費税4", 100}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store({{"車両価格3", 0}, {"車両消費税3", 0}, {"車両価格4", 0}, {"車両消費税4", 0}, {"小計", 0}, {"小計消費税", 0}});
+    // Nothing taxed fits every rate.
+    EXPECT_EQ(ratesOfStoredTaxes(*cursor).size(), 101u);
+    cursor->edit();
+    for (const auto& [field, value] : c.figures) cursor->setInteger(f(field), value);
+    cursor->post();
+    EXPECT_EQ(ratesOfStoredTaxes(*cursor), c.rates);
+  }
+}
+
 TEST_F(AmountsTest, AFigureLeavingTheThirtyTwoBitRangeIsNeverWritten) {
   struct Case {
     const char* name;

@@ -295,7 +295,7 @@ TEST_F(PricingTest, ANewInstallationQuotesAtTenPercent) {
 }
 
 TEST_F(PricingTest, TheRateDialogWritesZeiIniOnOkAlone) {
-  seed({{"車両価格6", 1000}});
+  seed({{"車両価格6", 1000}, {"車両消費税6", 80}});
   put(dir.file("Zei.INI"), "8%\r\n");
   open();
   auto* zei = window<TZeiSetForm>();
@@ -323,9 +323,22 @@ TEST_F(PricingTest, TheRateDialogWritesZeiIniOnOkAlone) {
   form->menuItem(QStringLiteral("N8"))->trigger();
   EXPECT_EQ(zei->rate(), 10);
   EXPECT_EQ(slurp(dir.file("Zei.INI")), "10\r\n");
-  EXPECT_TRUE(form->estimates().isNull(cp("車両消費税6")));  // nothing recomputed by the dialog
+  EXPECT_EQ(at("車両消費税6"), 80);  // nothing recomputed by the dialog
+  // A click through the box of the quote recomputes nothing and leaves it unchanged.
   leave("DBEdit9", "DBMemo8");
-  EXPECT_EQ(at("車両消費税6"), 100);
+  EXPECT_EQ(at("車両消費税6"), 80);
+  EXPECT_EQ(form->estimates().state(), table::Cursor::State::Browse);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('|')).toStdString();
+  // A changed figure is recomputed at the new rate, and a message names both rates.
+  typeAndLeave("DBEdit9", QStringLiteral("2000"), "DBMemo8");
+  EXPECT_EQ(at("車両消費税6"), 200);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("8%")) && dialogs.shown[0].contains(QStringLiteral("10%")))
+      << dialogs.shown.join(QLatin1Char('|')).toStdString();
+  // Said once for the edit: the next change recomputes without another message.
+  typeAndLeave("DBEdit9", QStringLiteral("3000"), "DBMemo8");
+  EXPECT_EQ(at("車両消費税6"), 300);
+  EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
 TEST_F(PricingTest, TheDiscountDialogOffersTheTrailingDigitsAndTakesAChoice) {

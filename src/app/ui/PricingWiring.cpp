@@ -1,5 +1,6 @@
 #include "app/ui/PricingWiring.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "book/estimate_fields.h"
@@ -153,17 +154,57 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
       *staleHint = false;
       f->showHint(QString());
     };
-    // Every amount box recalculates what depends on it when it is left.
+    // The rates the taxes of the stored estimate on the sheet were computed at, read while it is
+    // shown unchanged; nothing for a new estimate, or once a change has been said.
+    auto storedRates = std::make_shared<std::optional<std::vector<int32_t>>>();
+    // Every amount box recalculates what depends on it when it is left with another value; a
+    // click through a box of a quote the customer already has changes nothing.
     for (const auto& [name, handler] : pricing::Amounts::exitHandlers()) {
       auto* edit = form.control<vendaro::ui::DBEdit>(QString::fromStdString(name));
       if (!edit) continue;
       auto run = handler;
-      QObject::connect(edit, &vendaro::ui::DBEdit::exit, &form, [f, edit, amounts, staleHint, settle, run] {
-        if (!recalculate(*f, edit->caption(), [&](table::Cursor&) { ((*amounts).*run)(); }) && amounts->stale())
-          *staleHint = true;
+      QObject::connect(edit, &vendaro::ui::DBEdit::exit, &form, [f, edit, zei, amounts, staleHint, settle, run, storedRates] {
+        if (!edit->changedWhenLeft()) return;
+        const int32_t today = zei->rate();
+        const std::optional<std::vector<int32_t>> before = *storedRates;
+        if (!recalculate(*f, edit->caption(), [&](table::Cursor&) { ((*amounts).*run)(); })) {
+          if (amounts->stale()) *staleHint = true;
+          settle();
+          return;
+        }
         settle();
+        // A quote made at another rate is recalculated at today's rate: said, not done silently.
+        if (!before || std::find(before->begin(), before->end(), today) != before->end()) return;
+        *storedRates = std::nullopt;
+        dialogs().message(f, before->empty()
+                                 ? u8("この見積の消費税は、いまの税率 %1% で計算した額と違っていました。"
+                                      "金額が変わったため、%1% で計算し直しました。").arg(today)
+                                 : u8("この見積は消費税率 %1% で計算されていました。"
+                                      "金額が変わったため、いまの税率 %2% で計算し直しました。")
+                                       .arg(before->front())
+                                       .arg(today));
       });
     }
+    auto readRates = [f, storedRates] {
+      switch (f->estimates().state()) {
+        case table::Cursor::State::Browse:
+          *storedRates = std::nullopt;
+          if (f->estimates().eof() && f->estimates().bof()) break;  // no estimate shown
+          try {
+            *storedRates = pricing::ratesOfStoredTaxes(f->estimates());
+          } catch (const std::exception&) {
+            // Unreadable figures are not recalculated anyway: there is nothing to say.
+          }
+          break;
+        case table::Cursor::State::Insert:
+          *storedRates = std::nullopt;
+          break;
+        default:
+          break;
+      }
+    };
+    readRates();
+    QObject::connect(&form.dataSource(), &vendaro::ui::DataSource::changed, &form, readRates);
     // An estimate whose totals could not be computed is not saved; cancelling it or anything else
     // that leaves the edit forgets the failure.
     table::Cursor& estimates = form.estimates();

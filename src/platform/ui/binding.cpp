@@ -157,8 +157,18 @@ QString BoundControl::aboutThis(const QString& text) const {
   return name.isEmpty() ? text : name + u8("：") + text;
 }
 
+bool BoundControl::differsFromRecord() const {
+  auto bytes = fromQ(controlText());
+  if (!bytes) return true;
+  try {
+    return (readTyped ? readTyped(*bytes) : *bytes) != source_->cursor().text(fieldIndex_);
+  } catch (const std::exception&) {
+    return true;  // storing it will say what is wrong
+  }
+}
+
 void BoundControl::left() {
-  changedWhenLeft_ = changed_;
+  changedWhenLeft_ = changed_ && differsFromRecord();
   if (store()) {
     exited();
     return;

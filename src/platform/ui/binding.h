@@ -91,7 +91,8 @@ class BoundControl {
   DataSource* source() const { return source_; }
   /// True when the user changed the text since it was shown.
   bool changed() const { return changed_; }
-  /// True when the user had changed the text when the control was last left.
+  /// True when the control was last left with a value other than the record's: typing that
+  /// ends where it began, or a click through the box, changed nothing.
   bool changedWhenLeft() const { return changedWhenLeft_; }
 
   /// Turns the text typed (CP932) into the text the field is given, such as an amount typed with
@@ -122,6 +123,8 @@ class BoundControl {
   /// The control lost the focus: write, and on success tell the owner.
   void left();
   virtual void exited() {}
+  /// True when the text shown would give the field another value than the record holds.
+  bool differsFromRecord() const;
 
  private:
   DataSource* source_;
