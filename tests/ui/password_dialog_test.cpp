@@ -105,8 +105,10 @@ TEST_F(PasswordTest, AnyOtherAnswerEndsTheProgramThroughTheNormalClose) {
     std::remove(dir.file("Estimate.INI").c_str());
     open();
     answer(c.typed, c.result);
+    dialogs.shown.clear();
     form->Timer1Timer();
     EXPECT_TRUE(dialogs.modals.empty());
+    EXPECT_EQ(dialogs.shown, QStringList{u8("パスワードが違います")});  // said before it closes
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(locked());
     EXPECT_EQ(slurp(dir.file("Estimate.INI")), "0\r\nFalse\r\n");  // the closing steps ran

@@ -34,6 +34,7 @@ prefs::ui::TPassDlg* createPassDialog(TEstimateDataForm& form) {
     const std::string& password = main->settings().password;
     if (password.empty()) return true;
     if (!dialog->ask(password)) {
+      vendaro::ui::dialogs().message(main, vendaro::ui::u8("パスワードが違います"));
       main->close();  // the normal closing steps run and the program ends
       return false;
     }
