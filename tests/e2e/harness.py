@@ -684,13 +684,22 @@ class Session:
         for caption in path:
             self.click(self.menu_item(caption))
 
-    def menu_keys(self, menu_key, item, item_key):
+    def menu_keys(self, menu_key, item_key):
         """Chooses a menu command by the keyboard: `menu_key` opens the menu ("alt+f"), and once
-        its `item` is shown, `item_key` chooses it ("x"). A key pressed before the menu is open
-        would land in the box with the focus."""
+        the menu is open on the screen, `item_key` chooses it ("x"). A key pressed before the menu
+        is open would land in the box with the focus. The open menu is found as the X window the
+        program maps for it, which holds even where the accessibility bus reports no states (the
+        window behind the start-up password)."""
+        before = set(self._visible_windows())
         self.key(menu_key)
-        self.menu_item(item)
+        wait_until(f"a menu to open after {menu_key}", lambda: set(self._visible_windows()) - before, timeout=15)
         self.key(item_key)
+
+    def _visible_windows(self):
+        """The X windows of the program addressed that are mapped on the screen."""
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid), "--name", ""],
+                           env=self.env, capture_output=True, text=True, timeout=10)
+        return r.stdout.split()
 
     def menu_item(self, caption):
         """Waits for a shown menu item (or menu) by its caption, matched as `menu` matches it."""
@@ -730,7 +739,7 @@ class Session:
     def quit_program(self, answer="Return", timeout=20.0):
         """Leaves the program through the File menu; `answer` is the key that answers the close
         question, if one is asked (None when none is expected)."""
-        self.menu_keys("alt+f", re.compile("^終了"), "x")
+        self.menu_keys("alt+f", "x")
         if answer:
             self.dialog(timeout=10)
             self.key(answer)

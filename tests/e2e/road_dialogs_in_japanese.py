@@ -20,7 +20,7 @@ def dialogs_in_japanese():
         s.type("pending")
 
         # The question about the pending estimate: yes, no and cancel in Japanese.
-        s.menu_keys("alt+f", re.compile("^終了"), "x")
+        s.menu_keys("alt+f", "x")
         question = s.dialog()
         s.find(role="push button", name=re.compile("^はい"), within=question)
         s.find(role="push button", name=re.compile("^いいえ"), within=question)

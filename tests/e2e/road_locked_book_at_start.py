@@ -3,7 +3,6 @@ with the estimates (menus, their keys, the navigators and the tabs are out of us
 given, the book works as usual."""
 
 import os
-import re
 import subprocess
 
 from harness import Session, road, wait_until, RoadFailed
@@ -72,7 +71,7 @@ def locked_book_at_start():
         wait_until("the find dialog closed", lambda: not s.windows("^検索"))
         # And the menus: the File menu's 終了 ends the program.
         s.activate(main)
-        s.menu_keys("alt+f", re.compile("^終了"), "x")
+        s.menu_keys("alt+f", "x")
         if s.wait_exit() != 0:
             raise RoadFailed("the program ended with an error status")
 
