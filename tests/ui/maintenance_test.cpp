@@ -258,7 +258,8 @@ TEST_F(MaintenanceMenuTest, CleanUpAsksOnceAndDeletesTheMonths) {
   choosePeriod(1, 1);  // 平成１２年０１月 alone
   dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::No);
   form->menuItem(QStringLiteral("N16"))->trigger();
-  EXPECT_EQ(dialogs.shown.last(), u8("平成１２年０１月～平成１２年０１月以前のデータが削除されます！\r削除してよろしいですか？"));
+  EXPECT_EQ(dialogs.shown.last(), u8("平成１２年０１月～平成１２年０１月以前のデータが削除されます！\r"
+                                    "見積帳の 3 件のうち 2 件を削除します。\r削除してよろしいですか？"));
   EXPECT_EQ(form->estimates().recordCount(), 2);  // the view stays on the period
   form->TabBar->setCurrentIndex(1);
   form->TabBar->setCurrentIndex(0);
@@ -267,10 +268,23 @@ TEST_F(MaintenanceMenuTest, CleanUpAsksOnceAndDeletesTheMonths) {
   choosePeriod(1, 1);
   dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);
   form->menuItem(QStringLiteral("N16"))->trigger();
+  EXPECT_EQ(dialogs.shown.last(), u8("2 件の見積を削除しました。"));
   EXPECT_EQ(tabs(), QStringList({u8("全て"), u8("個人"), u8("平成１２年０２月")}));
   EXPECT_EQ(form->TabBar->currentIndex(), 0);
   EXPECT_EQ(form->TotalPanel->text(), QStringLiteral("1"));
   EXPECT_EQ(current("氏名"), u8("c"));
+
+  // As the period dialog opens it covers the whole book: the question says every estimate goes.
+  dialogs.modals.push_back([](QDialog& d) {
+    dynamic_cast<maintenance::ui::TMSetDlg&>(d).OKBtn->click();
+    return int(QDialog::Accepted);
+  });
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::No);
+  form->menuItem(QStringLiteral("N16"))->trigger();
+  EXPECT_TRUE(dialogs.shown.last().contains(u8("見積帳のすべての見積 1 件を削除します。"))) << dialogs.shown.last().toStdString();
+  form->TabBar->setCurrentIndex(1);
+  form->TabBar->setCurrentIndex(0);
+  EXPECT_EQ(form->estimates().recordCount(), 1);
 
   // Closing the period dialog without OK changes nothing.
   dialogs.modals.push_back([](QDialog&) { return int(QDialog::Rejected); });

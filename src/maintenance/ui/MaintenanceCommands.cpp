@@ -1,9 +1,11 @@
 #include "maintenance/ui/MaintenanceCommands.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "maintenance/backup.h"
 #include "maintenance/cleanup.h"
+#include "maintenance/file_names.h"
 #include "maintenance/period.h"
 #include "maintenance/restore.h"
 #include "maintenance/ui/MonthSetingDlg.h"
@@ -73,7 +75,12 @@ void MaintenanceCommands::Back1Click() {
   source.run([remembered](table::Cursor& c) {
     if (remembered > 0) c.setRecNo(remembered);
   });
-  if (written && !report.unreadable.empty()) dialogs().message(host_.window, toQ(unreadableNotice(report)));
+  if (!written) return;
+  if (!report.unreadable.empty()) dialogs().message(host_.window, toQ(unreadableNotice(report)));
+  else
+    dialogs().message(host_.window, u8("%1 件の見積を %2 にバックアップしました。")
+                                        .arg(report.estimates)
+                                        .arg(QFile::decodeName(QByteArray::fromStdString(report.path))));
 }
 
 void MaintenanceCommands::ReSt1Click() {
@@ -108,6 +115,14 @@ void MaintenanceCommands::ReSt1Click() {
   source.first();
   std::string dropped = droppedNotice(report);
   if (!dropped.empty()) dialogs().message(host_.window, toQ(dropped));
+  const QString file = QFileInfo(chosen).fileName();
+  dialogs().message(host_.window,
+                    !nameHolds(fileSystemPath(chosen), "分割")
+                        ? u8("%1 から %2 件の見積をリストアしました。前にあった %3 件は削除しました。")
+                              .arg(file)
+                              .arg(report.stored)
+                              .arg(report.deleted)
+                        : u8("%1 から %2 件の見積を追加しました。").arg(file).arg(report.stored));
 }
 
 void MaintenanceCommands::N16Click() {
@@ -122,11 +137,26 @@ void MaintenanceCommands::N16Click() {
         c.setFiltered(true);
       }))
     return;
-  QString question = toQ(periodText(tabs, span)) + u8("以前のデータが削除されます！\r削除してよろしいですか？");
+  // The question names what OK would delete: the period opens on the whole book.
+  int chosenCount = 0, bookCount = 0;
+  if (!source.run([&](table::Cursor& c) {
+        chosenCount = c.recordCount();
+        c.setFiltered(false);
+        bookCount = c.recordCount();
+        c.setFiltered(true);
+      }))
+    return;
+  QString question = toQ(periodText(tabs, span)) + u8("以前のデータが削除されます！\r") +
+                     (chosenCount == bookCount && bookCount > 0
+                          ? u8("見積帳のすべての見積 %1 件を削除します。").arg(bookCount)
+                          : u8("見積帳の %1 件のうち %2 件を削除します。").arg(bookCount).arg(chosenCount)) +
+                     u8("\r削除してよろしいですか？");
   if (dialogs().ask(host_.window, question, false) != vendaro::ui::Dialogs::Answer::Yes) return;
-  source.run([](table::Cursor& c) { deleteFilteredEstimates(c); });
+  int deleted = 0;
+  const bool done = source.run([&](table::Cursor& c) { deleted = deleteFilteredEstimates(c); });
   host_.rebuildTabs();
   host_.applyTab(0);
+  if (done) dialogs().message(host_.window, u8("%1 件の見積を削除しました。").arg(deleted));
 }
 
 }  // namespace vendaro::maintenance::ui
