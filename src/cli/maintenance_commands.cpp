@@ -115,6 +115,8 @@ int restoreCommand(const std::vector<std::string>& args) {
       throw std::runtime_error(sjis::lit("ファイルに行末がありません。リストアする見積はありません"));
     case maintenance::RestoreOutcome::NoPattern:
       throw std::invalid_argument("the file has no header line: give the columns with --pattern FIELD,FIELD,...");
+    case maintenance::RestoreOutcome::NotConfirmed:  // the command line asks nothing
+      break;
   }
   std::printf("%d estimates restored, %d deleted before\n", report.stored, report.deleted);
   printNotice(maintenance::droppedNotice(report));

@@ -1,5 +1,7 @@
 #include "maintenance/restore.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -234,9 +236,18 @@ RestoreReport restoreEstimates(table::Cursor& estimates, const std::string& path
   return report;
 }
 
+int countRestoreRecords(const std::string& path, bool header) {
+  InFile in(path);
+  std::vector<char> buffer(kBlock);
+  int lines = 0;
+  for (std::size_t n; (n = in.read(buffer.data(), buffer.size())) > 0;)
+    lines += static_cast<int>(std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
+  return std::max(0, lines - (header ? 1 : 0));
+}
+
 RestoreOutcome runRestore(table::Cursor& estimates, const std::string& chosenPath,
                           const std::function<std::optional<std::vector<std::string>>()>& choosePattern,
-                          RestoreReport& report) {
+                          RestoreReport& report, const std::function<bool(int inBook, int inFile)>& confirmReplace) {
   if (nameHolds(chosenPath, "住所録")) return RestoreOutcome::AddressBook;
   std::string path = csvPath(chosenPath);
   if (!fileExists(path)) return RestoreOutcome::Missing;
@@ -248,7 +259,14 @@ RestoreOutcome runRestore(table::Cursor& estimates, const std::string& chosenPat
     if (!pattern) return RestoreOutcome::NoPattern;
     columns = patternColumns(head.columns, *pattern);
   }
-  report = restoreEstimates(estimates, path, columns, head.header, nameHolds(chosenPath, "分割"), head.columns.size());
+  const bool append = nameHolds(chosenPath, "分割");
+  if (!append && confirmReplace) {
+    estimates.checkBrowseMode();
+    estimates.setFiltered(false);
+    if (!confirmReplace(estimates.recordCount(), countRestoreRecords(path, head.header)))
+      return RestoreOutcome::NotConfirmed;
+  }
+  report = restoreEstimates(estimates, path, columns, head.header, append, head.columns.size());
   return RestoreOutcome::Done;
 }
 

@@ -77,14 +77,22 @@ enum class RestoreOutcome {
   Missing,         ///< no such .CSV file
   NoLine,          ///< the file holds no line end, so no estimate
   NoPattern,       ///< a file without a header and no pattern chosen
+  NotConfirmed,    ///< the replacement of the book was not confirmed: nothing changed
 };
+
+/// How many estimates a restore file holds: its lines ended by a line feed, less the header.
+/// Throws FileError.
+int countRestoreRecords(const std::string& path, bool header);
 
 /// The restore command without its windows: the chosen path's .CSV file, the 住所録 refusal, the
 /// header or the pattern (asked through `choosePattern` only for a file without a header; nothing
 /// from it means stop), the 分割 append, and the load. Throws as restoreEstimates does.
+/// Before a restore that replaces the book deletes anything, `confirmReplace` (when given) is asked
+/// with how many estimates the book holds and how many the file holds; false stops it.
 RestoreOutcome runRestore(table::Cursor& estimates, const std::string& chosenPath,
                           const std::function<std::optional<std::vector<std::string>>()>& choosePattern,
-                          RestoreReport& report);
+                          RestoreReport& report,
+                          const std::function<bool(int inBook, int inFile)>& confirmReplace = nullptr);
 
 /// The message of a stopped restore (CP932): the engine's message and the line it stopped at.
 std::string restoreErrorMessage(const RestoreError& error);

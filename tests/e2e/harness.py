@@ -672,6 +672,26 @@ class Session:
             raise RoadFailed(f"{e} (last seen: {seen[0]!r})" if seen else str(e)) from None
         return seen[0]
 
+    def said(self, *parts, answer="Return", timeout=15.0):
+        """Waits for the program's message or question, checks that its text holds every one of
+        `parts`, answers it with a key (y and n choose はい and いいえ) and waits for that box to
+        close (another may follow at once). Returns the text."""
+        box = self.dialog(timeout=timeout)
+        text = wait_until("the message's text",
+                          lambda: " ".join(self.text(c) for c in self.find_all(role="label", within=box)), timeout=10)
+        missing = [p for p in parts if p not in text]
+        if missing:
+            raise RoadFailed(f"the program said {text!r}, without {missing}")
+        self.key(answer)
+
+        def closed():
+            try:
+                return not box.getState().contains(self.atspi.STATE_SHOWING)
+            except Exception:
+                return True  # gone from the bus
+        wait_until("the message to close", closed, timeout=timeout)
+        return text
+
     def describe(self, acc):
         try:
             return f"{acc.getRoleName()} {acc.name!r} ({acc.description!r})"

@@ -48,6 +48,7 @@ def a_day_leaves_nothing_readable_by_others():
         backup = s.path("estimates.CSV")
         s.menu("ﾌｧｲﾙ(F)", "ﾊﾞｯｸｱｯﾌﾟ")
         s.save_file_dialog("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定", backup)
+        s.said("1 件の見積を", "バックアップしました")
         wait_until("the backup", lambda: os.path.exists(backup) and open(backup, "rb").read().count(b"\r\n") == 2)
 
         # Setting the password, the dialog says what it does and what it does not.

@@ -1,5 +1,7 @@
-"""A dealer backs the book up to a CSV file, deletes every estimate, and restores them from the
-backup: the book is as it was."""
+"""A dealer backs the book up to a CSV file, deletes an estimate, and restores the book from the
+backup: each step ends with a message of what it did, the restore asks first, naming how many
+estimates the book holds and how many the file holds, and いいえ leaves the book as it is. After
+はい the book is as it was backed up."""
 
 import os
 
@@ -22,17 +24,25 @@ def back_up_delete_and_restore():
 
         s.menu("ﾌｧｲﾙ(F)", "ﾊﾞｯｸｱｯﾌﾟ")
         s.save_file_dialog("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定", backup)
+        s.said("2 件の見積を", "estimates.CSV", "バックアップしました")
         wait_until("the backup file", lambda: os.path.exists(backup) and
                    open(backup, "rb").read().count(b"\r\n") == 3, timeout=20)
 
-        for _ in range(2):
-            s.click(s.find(role="push button", name="レコードの削除"))
-            s.dialog()
-            s.key("Return")
-        s.wait_text(count, "0")
+        s.click(s.find(role="push button", name="レコードの削除"))
+        s.dialog()
+        s.key("Return")
+        s.wait_text(count, "1")
+
+        # The question names both counts; いいえ deletes nothing.
+        s.menu("ﾌｧｲﾙ(F)", "ﾘｽﾄｱ")
+        s.open_file_dialog("ﾘｽﾄｱﾌｧｲﾙの指定", backup)
+        s.said("見積帳の 1 件", "estimates.CSV の 2 件", answer="n")
+        s.wait_text(count, "1")
 
         s.menu("ﾌｧｲﾙ(F)", "ﾘｽﾄｱ")
         s.open_file_dialog("ﾘｽﾄｱﾌｧｲﾙの指定", backup)
+        s.said("見積帳の 1 件", "estimates.CSV の 2 件", answer="y")
+        s.said("estimates.CSV から 2 件の見積をリストアしました", "1 件は削除しました")
         s.wait_text(count, "2")
         s.screenshot("restored")
         s.quit_program(answer=None)

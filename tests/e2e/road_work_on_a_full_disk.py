@@ -59,6 +59,7 @@ def work_on_a_full_disk():
         s.wait_text(count, "2")
         s.menu("ﾌｧｲﾙ(F)", "ﾊﾞｯｸｱｯﾌﾟ")
         s.save_file_dialog("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定", backup)
+        s.said("2 件の見積を", "バックアップしました")
         wait_until("the new backup", lambda: open(backup, "rb").read().count(b"\r\n") == 3, timeout=20)
         left = [n for n in os.listdir(s.program) if n.startswith("estimates.CSV") and n != "estimates.CSV"]
         if left:

@@ -194,8 +194,17 @@ TEST_F(MaintenanceMenuTest, RestoreRebuildsTheTabsOnceAndShowsTheNewestEstimate)
   std::string file = cp("作成日,氏名\r\n平成１４年１１月０５日,a\r\n平成１５年０１月１０日,b\r\n平成１４年１２月０３日,c\r\n");
   std::ofstream(dir.file("data.CSV"), std::ios::binary) << file;
   form->TabBar->setCurrentIndex(2);
+  // Asked first, naming both counts; いいえ changes nothing.
   dialogs.files.push_back(QString::fromStdString(dir.file("data.TXT")));
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::No);
   form->menuItem(QStringLiteral("ReSt1"))->trigger();
+  EXPECT_EQ(dialogs.shown.last(), u8("見積帳の 1 件の見積をすべて削除し、data.TXT の 3 件に置き換えます。\r"
+                                    "リストアしてよろしいですか？"));
+  EXPECT_EQ(form->estimates().recordCount(), 1);
+  dialogs.files.push_back(QString::fromStdString(dir.file("data.TXT")));
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);
+  form->menuItem(QStringLiteral("ReSt1"))->trigger();
+  EXPECT_EQ(dialogs.shown.last(), u8("data.TXT から 3 件の見積をリストアしました。前にあった 1 件は削除しました。"));
   EXPECT_EQ(rebuildsOnSave, 0);
   EXPECT_EQ(tabs(), QStringList({u8("全て"), u8("個人"), u8("平成１５年０１月"), u8("平成１４年１２月"), u8("平成１４年１１月")}));
   EXPECT_EQ(form->TabBar->currentIndex(), 0);
@@ -215,6 +224,7 @@ TEST_F(MaintenanceMenuTest, RestoreRefusalsAndAStoppedRestore) {
 
   std::ofstream(dir.file("bad.CSV"), std::ios::binary) << cp("氏名,見積金額\r\na,1\r\nb,x\r\n");
   dialogs.files.push_back(QString::fromStdString(dir.file("bad.CSV")));
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);
   form->menuItem(QStringLiteral("ReSt1"))->trigger();
   EXPECT_TRUE(dialogs.shown.last().contains(u8("'x' は項目 '見積金額' に適した整数値ではありません")));
   EXPECT_TRUE(dialogs.shown.last().contains(u8("3 行目")));
@@ -244,6 +254,7 @@ TEST_F(MaintenanceMenuTest, RestoreRefusalsAndAStoppedRestore) {
     EXPECT_EQ(pattern.pattern(), (std::vector<std::string>{cp("氏名"), cp("住所")}));
     return int(QDialog::Accepted);
   });
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);
   form->menuItem(QStringLiteral("ReSt1"))->trigger();
   EXPECT_EQ(form->estimates().recordCount(), 1);
   EXPECT_EQ(current("氏名"), u8("a"));

@@ -95,7 +95,18 @@ void MaintenanceCommands::ReSt1Click() {
   };
   RestoreReport report;
   RestoreOutcome outcome = RestoreOutcome::Missing;
-  bool ok = source.run([&](table::Cursor& c) { outcome = runRestore(c, fileSystemPath(chosen), choosePattern, report); });
+  // Nothing is deleted before the dealer has seen what would replace what.
+  auto confirmReplace = [&](int inBook, int inFile) {
+    return dialogs().ask(host_.window,
+                         u8("見積帳の %1 件の見積をすべて削除し、%2 の %3 件に置き換えます。\r"
+                            "リストアしてよろしいですか？")
+                             .arg(inBook)
+                             .arg(QFileInfo(chosen).fileName())
+                             .arg(inFile),
+                         false) == vendaro::ui::Dialogs::Answer::Yes;
+  };
+  bool ok = source.run(
+      [&](table::Cursor& c) { outcome = runRestore(c, fileSystemPath(chosen), choosePattern, report, confirmReplace); });
   if (!ok) return;  // the message is shown and the table is as it was
   switch (outcome) {
     case RestoreOutcome::AddressBook:
@@ -106,6 +117,7 @@ void MaintenanceCommands::ReSt1Click() {
       return;
     case RestoreOutcome::Missing:
     case RestoreOutcome::NoPattern:
+    case RestoreOutcome::NotConfirmed:
       return;
     case RestoreOutcome::Done:
       break;
