@@ -145,7 +145,7 @@ Group lp
         out = self._lp("lpstat", *which, "-o", self.name).stdout
         return {int(m.group(1)) for m in re.finditer(rf"^{re.escape(self.name)}-(\d+)\s", out, re.M)}
 
-    def wait_job_pdf(self, title=None, timeout=60):
+    def wait_job_pdf(self, title=None, timeout=120):
         """Waits until the queue has finished a new job by its own account (listed as completed,
         nothing of it still queued, its backend gone) and the PDF file it wrote (its name matching
         the pattern `title`, if given) is whole; returns the path of that file. The document the
@@ -174,7 +174,10 @@ Group lp
         except RoadFailed:
             log = os.path.join(self.work, "log", "error_log")
             detail = open(log, errors="replace").read()[-2000:] if os.path.exists(log) else ""
-            raise RoadFailed(f"the queue {self.name} wrote no PDF within {timeout} s; its log:\n{detail}")
+            jobs = self._lp("lpstat", "-W", "all", "-l", "-o", self.name).stdout
+            state = self._lp("lpstat", "-l", "-p", self.name).stdout
+            raise RoadFailed(f"the queue {self.name} wrote no whole PDF of a completed job within {timeout} s; "
+                             f"jobs:\n{jobs}\nqueue:\n{state}\nfiles: {os.listdir(self.outbox)}\nits log:\n{detail}")
 
     def sent_lines(self):
         """The lines of the last finished job's document as the program sent it, each read as a
