@@ -1,5 +1,5 @@
 """A dealer backs the book up to a CSV file, deletes every estimate, and restores them from the
-backup: the book is as it was."""
+backup: the book is as it was, commas and quotes in its values included."""
 
 import os
 
@@ -9,7 +9,8 @@ from harness import RoadFailed, Session, road, wait_until
 @road
 def back_up_delete_and_restore():
     with Session("back-up-delete-and-restore", env={"VENDARO_TODAY": "2026-12-11"}) as s:
-        s.cli("add", "氏名=Aoki", "車両価格1=1000000", "作成日=令和０８年１１月０２日")
+        s.cli("add", "氏名=Aoki", "車両価格1=1000000", "作成日=令和０８年１１月０２日", "走行距離=42,300km",
+              "コメント=値引き 50,000円", '備考="特価", 下取りあり')
         s.cli("add", "氏名=Baba", "車両価格1=2500000", "作成日=令和０８年１２月０１日")
         before = s.dump()
         backup = os.path.join(s.work, "backup", "estimates.CSV")

@@ -44,8 +44,6 @@ void MaintenanceCommands::Back1Click() {
   if (!source.run([](table::Cursor& c) { c.checkBrowseMode(); })) return;
   table::Cursor& estimates = source.cursor();
   const int remembered = estimates.recNo();
-  BackupReport report;
-  bool written = false;
   {
     FilterKeeper keep(estimates);
     const bool limit = host_.periodLimit();
@@ -68,12 +66,12 @@ void MaintenanceCommands::Back1Click() {
     QString chosen = dialogs().saveFile(host_.window, u8("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定"), u8("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ(*.CSV);;全て(*.*)"),
                                         QString(), proposed);
     if (chosen.isEmpty()) return;
-    written = source.run([&](table::Cursor& c) { report = writeBackup(c, fileSystemPath(chosen), limit); });
+    // A failure is shown by the data source; the previous file of that name is left as it was.
+    source.run([&](table::Cursor& c) { writeBackup(c, fileSystemPath(chosen), limit); });
   }
   source.run([remembered](table::Cursor& c) {
     if (remembered > 0) c.setRecNo(remembered);
   });
-  if (written && !report.unreadable.empty()) dialogs().message(host_.window, toQ(unreadableNotice(report)));
 }
 
 void MaintenanceCommands::ReSt1Click() {
