@@ -114,6 +114,29 @@ TEST(MaintenanceCommands, AFileCutInTheMiddleOfALineIsRefusedAndTheBookStays) {
   EXPECT_EQ(test::runCli(dir.path(), "dump", "", "").out, before);
 }
 
+TEST(MaintenanceCommands, OutputThatCannotBeWrittenIsAFailure) {
+  test::TempDir dir;
+  ASSERT_EQ(cli(dir.path(), "restore '" VENDARO_SAMPLES_DIR "/estimates.csv'").status, 0);
+  const char* commands[] = {
+      "dump",
+      "backup b.CSV",
+      "postal address 105",
+      "postal lookup 東京都港区芝２丁目",
+      "date format 2019-04-30",
+      "kana ﾗｰﾒﾝ",
+      "eval 氏名",
+#ifdef VENDARO_CLI_PRINTS
+      "print list --text",
+#endif
+  };
+  for (const char* args : commands) {
+    SCOPED_TRACE(args);
+    // Standard error to the test, standard output to a full disk.
+    const test::CliRun run = test::runCli(dir.path(), args, "", " 2>&1 >/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("標準出力に書き込めません"), std::string::npos) << run.out;
+  }
+}
 
 }  // namespace
 }  // namespace vendaro
