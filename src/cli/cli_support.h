@@ -9,6 +9,16 @@
 
 namespace vendaro::cli {
 
+/// Standard output could not be written (a full disk, a closed file): the command failed, whatever
+/// it did before. what() is CP932.
+class OutputError : public std::runtime_error {
+ public:
+  explicit OutputError(int errorNumber);
+};
+
+/// Flushes standard output; throws OutputError when anything printed could not be written.
+void finishOutput();
+
 /// Remembers --directory DIR (empty when not given) for programDirectory().
 void chooseProgramDirectory(const std::string& option);
 

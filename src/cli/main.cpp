@@ -1,6 +1,7 @@
 // vendaro-cli: the estimate book without windows. Runs in the program directory like the desktop
 // program; speaks UTF-8 on the terminal and CP932 everywhere else.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -77,9 +78,28 @@ std::unique_ptr<table::Cursor> openEstimates() {
   return book::openEstimateTable(table::cardataDirectory(cli::programDirectory()));
 }
 
+/// True when the text gives the reading something to take: an era name at its start or a digit,
+/// ordinary or full-width. Any other text (abc) would read as today's date.
+bool namesADate(const std::string& cp932) {
+  for (int i = 0; i < era::kEraCount; ++i)
+    if (cp932.compare(0, era::eraName(i).size(), era::eraName(i)) == 0) return true;
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(cp932[i]);
+    if (c >= '0' && c <= '9') return true;
+    if (sjis::isLeadByte(c) && i + 1 < cp932.size()) {
+      const unsigned char next = static_cast<unsigned char>(cp932[++i]);
+      if (c == 0x82 && next >= 0x4F && next <= 0x58) return true;
+    }
+  }
+  return false;
+}
+
 int dateCommand(const Args& args) {
   if (args.size() == 2 && args[0] == "parse") {
-    Date d = era::charToDate(toCp932(args[1]));
+    const std::string text = toCp932(args[1]);
+    // The empty text reads as today, as an estimate without a creation date does.
+    if (!text.empty() && !namesADate(text)) throw UsageError("not an era date text: " + args[1]);
+    Date d = era::charToDate(text);
     std::printf("%d %d %d\n", d.year, d.month, d.day);
     return 0;
   }
@@ -130,6 +150,8 @@ int dumpCommand(const Args& args) {
   auto writeLine = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+    // A full disk stops the dump at once instead of after every estimate was read.
+    if (std::ferror(stdout)) throw cli::OutputError(errno);
   };
   std::string header;
   for (int i = 0; i < n; ++i) header += (i ? "," : "") + csvField(cursor->schema().field(i).name);
@@ -172,16 +194,20 @@ int main(int argc, char** argv) {
     const app::StartOptions start = app::takeStartOptions(args);
     if (start.version) {
       std::printf("vendaro-cli %s\n", app::versionText());
+      cli::finishOutput();
       return 0;
     }
     cli::chooseProgramDirectory(start.directory);
     if (args.empty() || args[0] == "--help" || args[0] == "help") {
       std::fputs(usage().c_str(), args.empty() ? stderr : stdout);
+      cli::finishOutput();
       return args.empty() ? 2 : 0;
     }
     auto it = commands.find(args[0]);
     if (it == commands.end()) throw UsageError("unknown command: " + args[0]);
-    return it->second(Args(args.begin() + 1, args.end()));
+    const int status = it->second(Args(args.begin() + 1, args.end()));
+    cli::finishOutput();
+    return status;
   } catch (const UsageError& e) {
     std::fprintf(stderr, "vendaro-cli: %s\n%s", e.what(), usage().c_str());
     return 2;

@@ -83,7 +83,6 @@ int backupCommand(const std::vector<std::string>& args) {
   }
   maintenance::BackupReport report = maintenance::writeBackup(*estimates, file, period);
   std::printf("%d estimates written to %s\n", report.estimates, report.path.c_str());
-  printNotice(maintenance::unreadableNotice(report));
   return 0;
 }
 

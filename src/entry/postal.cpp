@@ -37,35 +37,32 @@ PostColumns readPostColumns(const std::string& programDirectory) {
 
 namespace {
 
-/// The whole content of a file; FileError when it cannot be opened or read through.
+/// The largest postal-code list read: the national list is about 12 MB in Shift-JIS and 18 MB in
+/// UTF-8, so 64 MiB leaves room for growth and refuses what is no such list long before memory runs out.
+constexpr std::uintmax_t kPostalListLimit = std::uintmax_t{64} << 20;
+
+/// The whole content of a postal-code list; FileError when it cannot be opened or read through, or
+/// is no regular file or larger than any list.
 std::string readWholeFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw FileError(path, errno);
-  std::string content;
-  struct stat info {};
-  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    content.reserve(static_cast<std::size_t>(info.st_size));
-  char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
-  int error = std::ferror(f) ? (errno ? errno : EIO) : 0;
-  std::fclose(f);
-  if (error) throw FileError(path, error);
-  return content;
+  std::optional<std::string> content = readCheckedFile(path, kPostalListLimit);
+  if (!content) throw FileError(path, ENOENT);
+  return std::move(*content);
 }
 
-/// Calls `each` with every line of `text` (without its CR LF or LF end); a last line without an
-/// end counts too. `each` returns false to stop.
+/// Calls `each` with every line of `text` (without its end: CR LF, LF or CR alone); a last line
+/// without an end counts too. `each` returns false to stop.
 template <class F>
 void forEachLine(std::string_view text, F each) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const char* lineEnd = lf ? lf : end;
-    std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    p = lf ? lf + 1 : end;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (end == std::string_view::npos) {
+      at = text.size();
+    } else {
+      at = end + 1;
+      if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    }
     if (!each(line)) return;
   }
 }

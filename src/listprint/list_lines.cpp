@@ -81,7 +81,8 @@ std::string amountCell(std::string_view value, int width, bool grouping) {
 std::string ruleLine(int length) {
   static const std::string dash = sjis::lit("－");
   std::string line;
-  for (int i = 0; i < length; ++i) line += dash;
+  const int shown = std::min(length, kMaxRuleLength);
+  for (int i = 0; i < shown; ++i) line += dash;
   return line;
 }
 

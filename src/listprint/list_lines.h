@@ -15,6 +15,11 @@ namespace vendaro::listprint {
 /// The most filling blanks a cell, title or date indent gets.
 constexpr int kBlankRun = 248;
 
+/// The longest rule, in full-width dashes: an A3 sheet across (420 mm) holds about 300 full-width
+/// characters at 4 points, the smallest size worth printing. A longer rule length in the settings
+/// file (it may hold any number) is cut to this.
+constexpr int kMaxRuleLength = 300;
+
 /// How a column shows its field.
 enum class ColumnKind {
   Text,    ///< left-aligned, cut to the width
@@ -42,7 +47,7 @@ std::string groupDigits(std::string_view value);
 /// second half.
 std::string amountCell(std::string_view value, int width, bool grouping);
 
-/// A rule line: "－" `length` times; empty for 0 or less.
+/// A rule line: "－" `length` times, at most kMaxRuleLength; empty for 0 or less.
 std::string ruleLine(int length);
 
 /// The date line: `position` blanks, then the date as 平成14年12月05日.

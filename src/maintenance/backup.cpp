@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 #include "book/eradate.h"
 #include "book/estimate_fields.h"
 #include "book/field_lists.h"
 #include "maintenance/file_names.h"
+#include "maintenance/restore.h"
 #include "platform/safe_file.h"
 #include "platform/settings_file.h"
 #include "platform/sjis.h"
@@ -14,8 +16,34 @@
 namespace vendaro::maintenance {
 namespace {
 
-bool breaksLine(const std::string& value) {
-  return value.find_first_of(",\r\n") != std::string::npos;
+/// Adds a text value as the restore reads it back: in double quotes, inner quotes doubled, when it
+/// holds a comma, a double quote or a line break (or begins with a quote); else as it stands.
+void appendValue(std::string& line, const std::string& value) {
+  if (value.find_first_of(",\"\r\n") == std::string::npos) {
+    line += value;
+    return;
+  }
+  line += '"';
+  for (char c : value) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+std::string tooLongMessage(const std::vector<table::Value>& values) {
+  auto textOf = [&](int field) {
+    const table::Value& v = values[static_cast<std::size_t>(field)];
+    return v.kind == table::Value::Kind::Text ? v.text : std::string();
+  };
+  return sjis::lit("見積（作成日 ") + textOf(book::kCreatedField) + sjis::lit("、氏名 ") + textOf(book::kNameField) +
+         sjis::lit("）の値が長すぎて、リストアできる行になりません（1 行 ") + std::to_string(kRestoreLineLimit) +
+         sjis::lit(" バイトまで）。バックアップは作成していません。");
+}
+
+std::string tooLargeMessage() {
+  return sjis::lit("バックアップがリストアできる大きさ（") + std::to_string(kRestoreFileLimit) +
+         sjis::lit(" バイト）を超えます。期間を分けてバックアップしてください。バックアップは作成していません。");
 }
 
 }  // namespace
@@ -40,8 +68,9 @@ BackupReport writeBackup(table::Cursor& estimates, const std::string& chosenPath
   std::vector<int> fields;
   for (const auto& name : columns) fields.push_back(estimates.fieldIndex(name));
 
-  // The previous backup of this name stays whole until the new one is complete.
-  SafeFile out(report.path);
+  // The previous backup of this name stays whole until the new one is complete. The backup is a new
+  // file of the owner alone, whatever the file or link it replaces allowed: customers' data.
+  SafeFile out(report.path, kPrivateFileMode, ExistingMode::Replace);
   std::string line;
   for (std::size_t i = 0; i < columns.size(); ++i) line += (i ? "," : "") + columns[i];
   line += "\r\n";
@@ -53,7 +82,9 @@ BackupReport writeBackup(table::Cursor& estimates, const std::string& chosenPath
     estimates.first();
   }
   // Every estimate of the view from the current one on, read in one pass. An empty view still
-  // gives one line of empty values.
+  // gives one line of empty values. Every line is one the restore reads back as it was written:
+  // values quoted where they need it, no line and no file beyond what the restore takes.
+  std::uintmax_t size = line.size();
   auto writeEstimate = [&](const std::vector<table::Value>& values) {
     line.clear();
     char digits[24];
@@ -61,42 +92,18 @@ BackupReport writeBackup(table::Cursor& estimates, const std::string& chosenPath
       if (i) line += ',';
       const table::Value& v = values[static_cast<std::size_t>(fields[i])];
       if (v.kind == table::Value::Kind::Text) {
-        line += v.text;
+        appendValue(line, v.text);
       } else if (v.kind == table::Value::Kind::Int) {
         auto r = std::to_chars(digits, digits + sizeof digits, v.integer);
         line.append(digits, r.ptr);
       }
     }
-    // A line reads back only with exactly its separators and no line break inside.
-    // One pass over the line, counting separators and looking for line ends.
-    std::size_t commas = 0;
-    bool lineEnd = false;
-    for (char c : line) {
-      commas += c == ',';
-      lineEnd |= c == '\r' || c == '\n';
-    }
-    bool unreadable = commas != fields.size() - 1 || lineEnd;
     line += "\r\n";
+    if (line.size() > kRestoreLineLimit) throw std::runtime_error(tooLongMessage(values));
+    size += line.size();
+    if (size > kRestoreFileLimit) throw std::runtime_error(tooLargeMessage());
     out.write(line);
     ++report.estimates;
-    if (unreadable) {
-      UnreadableEstimate u;
-      u.line = report.estimates + 1;
-      auto textOf = [&](int field) {
-        const table::Value& v = values[static_cast<std::size_t>(field)];
-        return v.kind == table::Value::Kind::Text ? v.text : std::string();
-      };
-      u.created = textOf(book::kCreatedField);
-      u.name = textOf(book::kNameField);
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        const table::Value& v = values[static_cast<std::size_t>(fields[i])];
-        if (v.kind == table::Value::Kind::Text && breaksLine(v.text)) {
-          u.fields.push_back(columns[i]);
-          ++report.unreadableValues;
-        }
-      }
-      report.unreadable.push_back(std::move(u));
-    }
   };
   if (estimates.isEmpty()) {
     writeEstimate(std::vector<table::Value>(static_cast<std::size_t>(estimates.schema().fieldCount())));
@@ -106,25 +113,6 @@ BackupReport writeBackup(table::Cursor& estimates, const std::string& chosenPath
   }
   out.commit();
   return report;
-}
-
-std::string unreadableNotice(const BackupReport& report) {
-  if (report.unreadable.empty()) return {};
-  constexpr std::size_t kListed = 10;
-  // The restore refuses such a file at the first of these lines and leaves the table as it was.
-  std::string text = sjis::lit("バックアップしました。ただし、カンマまたは改行を含む値が ") +
-                     std::to_string(report.unreadableValues) + sjis::lit(" 個あり、次の見積 ") +
-                     std::to_string(report.unreadable.size()) +
-                     sjis::lit(" 件の行でリストアが中止されるため、このファイルはリストアできません：");
-  for (std::size_t i = 0; i < report.unreadable.size() && i < kListed; ++i) {
-    const UnreadableEstimate& u = report.unreadable[i];
-    text += "\r" + std::to_string(u.line) + sjis::lit("行目  ") + u.created + "  " + u.name + sjis::lit("  （");
-    for (std::size_t f = 0; f < u.fields.size(); ++f) text += (f ? sjis::lit("、") : std::string()) + u.fields[f];
-    text += sjis::lit("）");
-  }
-  if (report.unreadable.size() > kListed)
-    text += "\r" + sjis::lit("ほか ") + std::to_string(report.unreadable.size() - kListed) + sjis::lit(" 件");
-  return text;
 }
 
 FilterKeeper::FilterKeeper(table::Cursor& cursor)

@@ -1,6 +1,8 @@
 #pragma once
 // The CSV backup of estimates: CP932 text, a header line of the 122 column names, one line of 122
-// values per estimate, values joined by single commas and never quoted, CR LF after every line.
+// values per estimate, values joined by single commas, CR LF after every line. A value holding a
+// comma, a double quote or a line break is written in double quotes with inner quotes doubled, so
+// every value the book holds comes back from the restore as it was.
 
 #include <string>
 #include <vector>
@@ -22,31 +24,20 @@ std::string proposedBackupName(const std::string& directory, const std::string& 
 /// name holds "分割" and no "～". Otherwise it covers the whole view from its first record.
 bool backupFromCurrent(const std::string& chosenPath);
 
-/// An estimate holding a value with a comma, CR or LF: such a value does not read back.
-struct UnreadableEstimate {
-  int line = 0;              ///< its line in the file
-  std::string created;       ///< its 作成日
-  std::string name;          ///< its 氏名
-  std::vector<std::string> fields;  ///< the fields whose values do not read back
-};
-
 /// What a backup wrote.
 struct BackupReport {
   std::string path;        ///< the file written
   int estimates = 0;       ///< estimate lines written (an empty view writes one empty line)
-  int unreadableValues = 0;
-  std::vector<UnreadableEstimate> unreadable;
 };
 
 /// Writes the backup of the cursor's view to the chosen file with its extension replaced by
 /// ".CSV", overwriting it. Unless backupFromCurrent(), writing starts at the first record, with
 /// the filter switched off first when `periodLimit` is off; otherwise at the current record. The
-/// cursor is left past its last record. Throws FileError and TableError; a file of that name that
-/// was there before is then left as it was.
+/// cursor is left past its last record. The file is always a new one of mode 0600: a file or a
+/// link of that name is replaced, never written through. Throws FileError and TableError, and
+/// std::runtime_error (a CP932 message) for an estimate or a whole backup too large for the
+/// restore to take back; a file of that name that was there before is then left as it was.
 BackupReport writeBackup(table::Cursor& estimates, const std::string& chosenPath, bool periodLimit);
-
-/// The notice after a backup with values that do not read back (CP932); empty when there are none.
-std::string unreadableNotice(const BackupReport& report);
 
 /// Keeps a cursor's filter text and filtering switch, and puts both back when it goes.
 class FilterKeeper {

@@ -60,13 +60,60 @@ void narrow(const std::string& path, std::vector<ModeChange>& changes) {
   changes.push_back({path, before, after});
 }
 
-/// The settings files, backups and PDF files directly in a directory.
-void narrowPersonalFiles(const std::string& directory, std::vector<ModeChange>& changes) {
+/// The vehicle register's table (and its journals) belongs to the register program beside
+/// this one, which may need it as it is: this program only reads it and leaves its mode alone.
+bool isRegisterFile(const std::string& name) { return name.rfind("INDATA.db", 0) == 0; }
+
+/// True for a file of the book: a settings file, a backup, a PDF file, or a table or its journal
+/// (a copy of the table directory kept in a folder).
+bool isBookFile(const std::string& directory, const std::string& name) {
+  const std::string ext = lowerExtension(name);
+  if (ext == "ini" || ext == "pdf") return true;
+  if (ext.rfind("db", 0) == 0) return !isRegisterFile(name);
+  return ext == "csv" && isBackup(joinPath(directory, name));
+}
+
+/// Narrows the book files directly in a directory; true when it holds any.
+bool narrowPersonalFiles(const std::string& directory, std::vector<ModeChange>& changes) {
+  bool any = false;
   for (const std::string& name : filesIn(directory)) {
-    const std::string ext = lowerExtension(name);
-    const std::string path = joinPath(directory, name);
-    if (ext == "ini" || ext == "pdf" || (ext == "csv" && isBackup(path))) narrow(path, changes);
+    if (!isBookFile(directory, name)) continue;
+    narrow(joinPath(directory, name), changes);
+    any = true;
   }
+  return any;
+}
+
+/// The folders directly in a directory, links not followed.
+std::vector<std::string> foldersIn(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::lstat(joinPath(directory, name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+/// Narrows the book files in the folders below `directory`, and every folder that holds any (itself
+/// or in a folder of its own). True when some folder below holds book files. Links are not
+/// followed, and folders deeper than a dealer keeps backups in are left alone.
+bool narrowFoldersBelow(const std::string& directory, std::vector<ModeChange>& changes, int depth = 0) {
+  constexpr int kDeepest = 4;
+  bool any = false;
+  if (depth >= kDeepest) return any;
+  for (const std::string& name : foldersIn(directory)) {
+    const std::string path = joinPath(directory, name);
+    bool holds = narrowPersonalFiles(path, changes);
+    holds = narrowFoldersBelow(path, changes, depth + 1) || holds;
+    if (holds) narrow(path, changes);
+    any = any || holds;
+  }
+  return any;
 }
 
 /// The backup directory named by INIDIR.INI, when it names one that exists.
@@ -79,19 +126,18 @@ std::string backupDirectory(const std::string& programDirectory) {
   return dir;
 }
 
-/// The vehicle register's table (and its journals) belongs to the register program beside
-/// this one, which may need it as it is: this program only reads it and leaves its mode alone.
-bool isRegisterFile(const std::string& name) { return name.rfind("INDATA.db", 0) == 0; }
-
 }  // namespace
 
 std::vector<ModeChange> tightenProgramDirectory(const std::string& programDirectory,
                                                 const std::string& cardataDirectory) {
   std::vector<ModeChange> changes;
+  // The program directory holds the tables and the settings files: others need not even list it.
+  narrow(programDirectory, changes);
   narrow(cardataDirectory, changes);
   for (const std::string& name : filesIn(cardataDirectory))
     if (!isRegisterFile(name)) narrow(joinPath(cardataDirectory, name), changes);
   narrowPersonalFiles(programDirectory, changes);
+  narrowFoldersBelow(programDirectory, changes);
   const std::string backups = backupDirectory(programDirectory);
   if (!backups.empty()) {
     struct stat a {}, b {};

@@ -14,10 +14,12 @@ struct ModeChange {
   unsigned after = 0;
 };
 
-/// Narrows every personal file of a program directory to its owner: the table directory and every
-/// file in it (tables and their journals), the settings files (*.INI), the backups (.CSV files that
-/// begin with the backup's header) and the PDF files, in the program directory and in the backup
-/// directory that INIDIR.INI names. Group and other permissions are taken away; the owner's stay.
+/// Narrows every personal file of a program directory to its owner: the program directory itself,
+/// the table directory and every file in it (tables and their journals), the settings files
+/// (*.INI), the backups (.CSV files that begin with the backup's header), the PDF files and copies
+/// of tables, in the program directory, in the folders in it (four levels deep, links not
+/// followed) together with every such folder that holds any, and in the backup directory that
+/// INIDIR.INI names. Group and other permissions are taken away; the owner's stay.
 /// The postal-code list and the form images hold nothing personal and are left alone. Returns
 /// every file changed, in the order met. Throws FileError for a file that cannot be changed.
 std::vector<ModeChange> tightenProgramDirectory(const std::string& programDirectory,

@@ -1,9 +1,10 @@
 #include "maintenance/restore.h"
 
 #include <algorithm>
-
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "maintenance/file_names.h"
 #include "platform/settings_file.h"
@@ -12,30 +13,154 @@
 namespace vendaro::maintenance {
 namespace {
 
-/// A file read in large blocks.
-class InFile {
- public:
-  explicit InFile(std::string path) : path_(std::move(path)) {
-    file_ = std::fopen(path_.c_str(), "rb");
-    if (!file_) throw FileError(path_, errno);
-  }
-  ~InFile() { std::fclose(file_); }
-  InFile(const InFile&) = delete;
-  InFile& operator=(const InFile&) = delete;
+constexpr std::size_t kBlock = 1 << 16;
 
-  /// The next block; empty at the end of the file.
-  std::size_t read(char* buffer, std::size_t size) {
-    std::size_t n = std::fread(buffer, 1, size, file_);
-    if (n == 0 && std::ferror(file_)) throw FileError(path_, errno);
-    return n;
+std::string cutOffMessage(const std::string& path) {
+  return sjis::lit("ファイル ") + sjis::fromUtf8Lossy(path) +
+         sjis::lit(" の最後の行が途中で切れています。コピーやダウンロードが終わっていないか、ファイルが壊れています。"
+                   "見積は変更していません。");
+}
+
+std::string tooLongMessage(const std::string& path) {
+  return sjis::lit("ファイル ") + sjis::fromUtf8Lossy(path) + sjis::lit(" の行が長すぎます（1 行 ") +
+         std::to_string(kRestoreLineLimit) +
+         sjis::lit(" バイトまで）。見積のファイルではないか、壊れています。見積は変更していません。");
+}
+
+/// Reads a restore file line by line. A value that begins with a double quote runs to the next
+/// double quote that is not doubled, so it may hold commas, doubled quotes and line breaks; any
+/// other value is its bytes up to the next comma or line end, copied as they stand.
+///
+/// Lines end with LF, and a CR outside quotes is dropped, as files have always been read; a file
+/// without any LF outside quotes ends its lines with CR (a CR LF inside quotes stays a memo's line
+/// break). A Shift-JIS character never holds the bytes of a comma, a double quote, CR or LF, so
+/// reading byte by byte is safe.
+class RestoreReader {
+ public:
+  enum class Read {
+    Line,  ///< a line with its line end
+    Cut,   ///< the file ends within the line (or within a quoted value)
+    End,   ///< nothing is left
+  };
+
+  explicit RestoreReader(std::string path) : path_(std::move(path)), buffer_(kBlock) {
+    fd_ = openCheckedFile(path_, kRestoreFileLimit);
+    if (fd_ < 0) throw FileError(path_, ENOENT);
+    try {
+      lineEnd_ = holdsLineFeed() ? '\n' : '\r';
+    } catch (...) {
+      ::close(fd_);
+      throw;
+    }
   }
+  ~RestoreReader() { ::close(fd_); }
+  RestoreReader(const RestoreReader&) = delete;
+  RestoreReader& operator=(const RestoreReader&) = delete;
+
+  /// Reads the values of the next line. Throws RestoreError for a line longer than
+  /// kRestoreLineLimit bytes, FileError for the file.
+  Read next(std::vector<std::string>& values) {
+    values.clear();
+    value_.clear();
+    line_ = physicalLine_;
+    enum class State { Start, Plain, Quoted, AfterQuote } state = State::Start;
+    std::size_t bytes = 0;
+    for (;;) {
+      const int c = get();
+      if (c < 0) return bytes == 0 ? Read::End : Read::Cut;
+      if (++bytes > kRestoreLineLimit) throw RestoreError(tooLongMessage(path_), line_);
+      if (state == State::Quoted) {
+        if (c == '"') {
+          state = State::AfterQuote;
+        } else {
+          if (c == lineEnd_) ++physicalLine_;
+          value_ += static_cast<char>(c);
+        }
+        continue;
+      }
+      if (state == State::AfterQuote) {
+        if (c == '"') {
+          value_ += '"';
+          state = State::Quoted;
+          continue;
+        }
+        state = State::Plain;  // what follows the closing quote up to the comma is kept
+      }
+      if (c == lineEnd_) {
+        ++physicalLine_;
+        values.push_back(std::move(value_));
+        return Read::Line;
+      }
+      if (c == '\r') continue;
+      if (c == ',') {
+        values.push_back(std::move(value_));
+        value_.clear();
+        state = State::Start;
+      } else if (c == '"' && state == State::Start) {
+        state = State::Quoted;
+      } else {
+        value_ += static_cast<char>(c);
+        state = State::Plain;
+      }
+    }
+  }
+
+  /// The line of the file the values last read began on (1 is the first).
+  int line() const { return line_; }
+  const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
-  std::FILE* file_;
-};
+  int get() {
+    if (at_ == size_ && !fill()) return -1;
+    return static_cast<unsigned char>(buffer_[at_++]);
+  }
 
-constexpr std::size_t kBlock = 1 << 16;
+  bool fill() {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw FileError(path_, errno);
+      at_ = 0;
+      size_ = static_cast<std::size_t>(n);
+      return n > 0;
+    }
+  }
+
+  /// True when the file holds a line feed outside quoted values (a memo's line break inside quotes
+  /// does not count); reads from the start again afterwards. Normally the first line decides; a
+  /// file with CR line ends is read through once.
+  bool holdsLineFeed() {
+    bool quoted = false;
+    bool valueStart = true;
+    bool found = false;
+    while (!found && fill()) {
+      for (std::size_t i = 0; i < size_ && !found; ++i) {
+        const char c = buffer_[i];
+        if (quoted) {
+          // A doubled quote closes and opens again, which comes to the same.
+          if (c == '"') quoted = false;
+          continue;
+        }
+        if (c == '\n') found = true;
+        if (c == '"' && valueStart) quoted = true;
+        valueStart = c == ',' || c == '\r' || c == '\n';
+      }
+    }
+    if (::lseek(fd_, 0, SEEK_SET) != 0) throw FileError(path_, errno);
+    at_ = size_ = 0;
+    return found;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t at_ = 0;
+  std::size_t size_ = 0;
+  char lineEnd_ = '\n';
+  int physicalLine_ = 1;
+  int line_ = 1;
+  std::string value_;
+};
 
 /// Holds back a hook for as long as it lives.
 class HookPause {
@@ -91,27 +216,9 @@ std::string restoreErrorMessage(const RestoreError& error) { return error.what()
 
 RestoreHead readRestoreHead(const std::string& path, const table::TableSchema& schema) {
   RestoreHead head;
-  InFile in(path);
-  std::string value;
-  char buffer[4096];
-  bool ended = false;
-  while (!ended) {
-    std::size_t n = in.read(buffer, sizeof buffer);
-    if (n == 0) break;
-    for (std::size_t i = 0; i < n && !ended; ++i) {
-      char c = buffer[i];
-      if (c == ',') {
-        head.columns.push_back(std::move(value));
-        value.clear();
-      } else if (c == '\n') {
-        ended = true;
-      } else if (c != '\r') {
-        value += c;
-      }
-    }
-  }
-  head.columns.push_back(std::move(value));
-  head.lineEnd = ended;
+  RestoreReader in(path);
+  head.lineEnd = in.next(head.columns) == RestoreReader::Read::Line;
+  if (head.columns.empty()) head.columns.emplace_back();
   head.header = schema.find(head.columns.front()) >= 0;
   return head;
 }
@@ -136,7 +243,7 @@ RestoreReport restoreEstimates(table::Cursor& estimates, const std::string& path
   std::vector<int> fields;
   for (const auto& name : columns) fields.push_back(estimates.schema().find(name));
 
-  InFile in(path);
+  RestoreReader in(path);
   estimates.checkBrowseMode();
   ViewRestorer view(estimates);
   HookPause noTabs(estimates.afterPost);
@@ -158,78 +265,39 @@ RestoreReport restoreEstimates(table::Cursor& estimates, const std::string& path
   table::Transaction transaction(estimates);
   if (!append) report.deleted = estimates.removeAll();
 
-  int line = 1;
-  bool skipping = skipFirstLine;
-  bool filling = false;  // an estimate is being filled from the current line
-  std::size_t column = 0;
-  std::string value;
-  auto writeValue = [&] {
+  std::vector<std::string> values;
+  if (skipFirstLine) in.next(values);
+  for (;;) {
+    const RestoreReader::Read read = in.next(values);
+    if (read == RestoreReader::Read::End) break;
+    const int line = in.line();
+    // A file still being copied, or a cut download: what was deleted must not be lost for it.
+    if (read == RestoreReader::Read::Cut) throw RestoreError(cutOffMessage(path), line);
     try {
-      if (!filling) {
-        estimates.append();
-        filling = true;
+      estimates.append();
+      // Values beyond the first line's count are only counted: the line is refused below.
+      const std::size_t written = std::min(values.size(), valuesPerLine);
+      for (std::size_t column = 0; column < written; ++column) {
+        if (column >= fields.size()) throw table::fieldNotFound("");
+        if (fields[column] < 0) throw table::fieldNotFound(columns[column]);
+        estimates.setText(fields[column], values[column]);
       }
-      // A value beyond the first line's count is only counted: the line is refused at its end.
-      if (column >= valuesPerLine) {
-        ++column;
-        value.clear();
-        return;
-      }
-      if (column >= fields.size()) throw table::fieldNotFound("");
-      if (fields[column] < 0) throw table::fieldNotFound(columns[column]);
-      estimates.setText(fields[column], value);
     } catch (const table::TableError& e) {
       throw RestoreError(e.what(), line);
     }
-    ++column;
-    value.clear();
-  };
-
-  std::vector<char> buffer(kBlock);
-  for (;;) {
-    std::size_t n = in.read(buffer.data(), buffer.size());
-    if (n == 0) break;
-    for (std::size_t i = 0; i < n; ++i) {
-      char c = buffer[i];
-      if (skipping) {
-        if (c == '\n') {
-          skipping = false;
-          ++line;
-        }
-        continue;
-      }
-      switch (c) {
-        case ',':
-          writeValue();
-          break;
-        case '\r':
-          break;
-        case '\n':
-          writeValue();
-          // A value holding a comma or a line break shows as a line of another count; storing it
-          // would split or shift an estimate.
-          if (column != valuesPerLine) throw RestoreError(valueCountMessage(column, valuesPerLine), line);
-          try {
-            refused = false;
-            estimates.post();
-            ++report.stored;
-          } catch (const table::TableError& e) {
-            if (!refused) throw RestoreError(e.what(), line);
-            // The table refused this estimate: it is dropped, and the rest goes on.
-            estimates.cancel();
-            report.droppedLines.push_back(line);
-          }
-          filling = false;
-          column = 0;
-          ++line;
-          break;
-        default:
-          value += c;
-      }
+    // A line of another count would split or shift an estimate.
+    if (values.size() != valuesPerLine) throw RestoreError(valueCountMessage(values.size(), valuesPerLine), line);
+    try {
+      refused = false;
+      estimates.post();
+      ++report.stored;
+    } catch (const table::TableError& e) {
+      if (!refused) throw RestoreError(e.what(), line);
+      // The table refused this estimate: it is dropped, and the rest goes on.
+      estimates.cancel();
+      report.droppedLines.push_back(line);
     }
   }
-  // A last line without its line end is not stored.
-  estimates.cancel();
   transaction.commit();
   view.done();
   estimates.first();
@@ -237,11 +305,10 @@ RestoreReport restoreEstimates(table::Cursor& estimates, const std::string& path
 }
 
 int countRestoreRecords(const std::string& path, bool header) {
-  InFile in(path);
-  std::vector<char> buffer(kBlock);
+  RestoreReader in(path);
+  std::vector<std::string> values;
   int lines = 0;
-  for (std::size_t n; (n = in.read(buffer.data(), buffer.size())) > 0;)
-    lines += static_cast<int>(std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
+  while (in.next(values) == RestoreReader::Read::Line) ++lines;
   return std::max(0, lines - (header ? 1 : 0));
 }
 

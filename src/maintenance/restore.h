@@ -1,12 +1,15 @@
 #pragma once
-// Loading estimates from a comma-separated file: bytes copied into fields as they stand, a comma
-// always separates, a line feed always ends a line, a CR is dropped. A file whose first value names
-// an estimate field maps its columns by its first line; any other file is mapped by a pattern of
-// field names the user chooses.
+// Loading estimates from a comma-separated file: bytes copied into fields as they stand. A value
+// that begins with a double quote runs to its closing quote and may hold commas, line breaks and
+// doubled quotes (the backup writes such values so); in any other value a comma always separates.
+// A line feed ends a line and a CR outside quotes is dropped; a file without any line feed ends its
+// lines with CR. A file whose first value names an estimate field maps its columns by its first
+// line; any other file is mapped by a pattern of field names the user chooses.
 //
 // The whole load, the deletion of the old estimates included, is one transaction: when a value
-// cannot be written the table is left exactly as it was.
+// cannot be written, or the file ends in the middle of a line, the table is left exactly as it was.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -17,14 +20,25 @@
 
 namespace vendaro::maintenance {
 
+/// The largest restore file read. A backup line takes about 540 bytes (the sample book), so a
+/// million estimates need about 540 MB; 2 GiB leaves room for lines four times that long, and a
+/// file larger than that is no backup of this book.
+constexpr std::uintmax_t kRestoreFileLimit = std::uintmax_t{2} << 30;
+
+/// The longest line of a restore file, its line end included: far beyond any estimate (the sample
+/// book's longest line is under 1 KB), and short enough that a file without line ends (a device, a
+/// wrong file) is refused by its first line instead of filling memory.
+constexpr std::size_t kRestoreLineLimit = std::size_t{1} << 20;
+
 /// The first line of a restore file.
 struct RestoreHead {
   std::vector<std::string> columns;  ///< the values of the first line
   bool header = false;               ///< the first value names a field of the table
-  bool lineEnd = false;              ///< the file holds a line feed at all
+  bool lineEnd = false;              ///< the first line ends with its line end
 };
 
-/// Reads the first line of the file. Throws FileError.
+/// Reads the first line of the file. Throws FileError (also for a file that is no regular file
+/// or larger than kRestoreFileLimit) and RestoreError for a first line longer than kRestoreLineLimit.
 RestoreHead readRestoreHead(const std::string& path, const table::TableSchema& schema);
 
 /// The column map of a file without a header: the pattern's fields in order, and beyond them
@@ -54,15 +68,17 @@ struct RestoreReport {
 };
 
 /// Loads the file into the table in one transaction: unless `append`, every estimate is deleted
-/// first; then each line ended by a line feed becomes one estimate (the line after the header
+/// first; then each line becomes one estimate (the line after the header
 /// first, or line 1 when `skipFirstLine` is false), its values written as text to the fields the
 /// columns name, and stored through the before-post hook. An estimate the table refuses to store is
 /// dropped and noted. The after-post hook does not run; the caller rebuilds whatever depends on
 /// the table once at the end. The cursor is left unfiltered in the natural order. Throws
 /// RestoreError for a value without a field or one its field cannot take, FileError for the file,
 /// TableError when the transaction cannot be committed; in each case nothing is changed. Every
-/// line must hold `valuesPerLine` values (as many as the first line): a line of another count (a
-/// value with a comma or a line break, a blank line) is refused as a RestoreError with its line.
+/// line must hold `valuesPerLine` values (as many as the first line): a line of another count (an
+/// unquoted value with a comma or a line break, a blank line) is refused as a RestoreError with its
+/// line, and so is a file that ends within a line (a copy not finished) and a line longer than
+/// kRestoreLineLimit.
 RestoreReport restoreEstimates(table::Cursor& estimates, const std::string& path,
                                const std::vector<std::string>& columns, bool skipFirstLine, bool append,
                                std::size_t valuesPerLine);
@@ -75,13 +91,13 @@ enum class RestoreOutcome {
   Done,            ///< the file was loaded
   AddressBook,     ///< the name holds 住所録: refused before opening
   Missing,         ///< no such .CSV file
-  NoLine,          ///< the file holds no line end, so no estimate
+  NoLine,          ///< the file's first line has no line end, so no estimate
   NoPattern,       ///< a file without a header and no pattern chosen
   NotConfirmed,    ///< the replacement of the book was not confirmed: nothing changed
 };
 
-/// How many estimates a restore file holds: its lines ended by a line feed, less the header.
-/// Throws FileError.
+/// How many estimates a restore file holds: its whole lines (a quoted value may run across line
+/// ends), less the header. Throws FileError, and RestoreError for a line too long.
 int countRestoreRecords(const std::string& path, bool header);
 
 /// The restore command without its windows: the chosen path's .CSV file, the 住所録 refusal, the

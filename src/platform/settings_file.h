@@ -2,6 +2,7 @@
 // Settings files: CP932 text, one value per line, each line ended by CR LF, always rewritten whole.
 // Every file is optional; a missing file or a missing line leaves the caller's default.
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,11 +17,29 @@ namespace vendaro {
 class FileError : public std::runtime_error {
  public:
   FileError(const std::string& path, int errorNumber);
+  /// A file refused for what it is (not a regular file, or larger than its kind of file can be)
+  /// before it was read; `message` is the text for the user, in CP932.
+  static FileError refused(const std::string& path, const std::string& message);
   const std::string& path() const { return path_; }
 
  private:
+  FileError(const std::string& path, const std::string& message);
   std::string path_;
 };
+
+/// The largest settings file read: the longest holds two lists of the 122 field names, a few KB.
+constexpr std::uintmax_t kSettingsFileLimit = std::uintmax_t{1} << 20;
+
+/// Opens a file for reading, refusing what no file of its kind can be: anything but a regular
+/// file (a device such as /dev/zero, a pipe, a folder) and a file of more than `limit` bytes.
+/// Links are followed: what counts is the file they lead to. Returns the descriptor, or -1 with
+/// errno ENOENT or ENOTDIR when there is no such file. Throws FileError for any other failure and
+/// for a refused file, with a message that says why.
+int openCheckedFile(const std::string& path, std::uintmax_t limit);
+
+/// The whole content of a file opened by openCheckedFile, or nothing when it does not exist.
+/// Throws FileError.
+std::optional<std::string> readCheckedFile(const std::string& path, std::uintmax_t limit);
 
 /// Joins the program directory and a file name.
 std::string joinPath(const std::string& dir, const std::string& name);
@@ -33,7 +52,7 @@ class SettingsLines {
  public:
   /// Reads the file; a missing file gives an empty set with exists() false. Lines end at CR LF,
   /// and a lone LF or CR is taken as a line end too. Throws FileError when the file exists but
-  /// cannot be read.
+  /// cannot be read, and for a file that is no regular file or is larger than kSettingsFileLimit.
   static SettingsLines load(const std::string& path);
 
   bool exists() const { return exists_; }

@@ -123,6 +123,8 @@ TEST(Cli, DateCommands) {
       {"date format 2026-12-10", 0, "令和０８年１２月１０日\n"},
       {"date format 2003-02-30", 2, nullptr},
       {"date parse 🚗", 2, nullptr},
+      {"date parse abc", 2, nullptr},          // no era date text: not today's date
+      {"date parse 年月日", 2, nullptr},
       {"date", 2, nullptr},
       {"frobnicate", 2, nullptr},
   };

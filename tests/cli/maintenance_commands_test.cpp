@@ -73,5 +73,70 @@ TEST(MaintenanceCommands, AStoppedRestoreSaysWhereAndChangesNothing) {
   EXPECT_EQ(estimates->recordCount(), 30);
 }
 
+
+TEST(MaintenanceCommands, EveryValueSurvivesItsBackupAndRestore) {
+  test::TempDir dir;
+  // What a dealer's week put in the book: a mileage, a comment and an address with commas, a
+  // remark with quotes and a memo line break. Each on its own day, so that the dump's order is
+  // the same before and after.
+  for (const char* args :
+       {"add 作成日=令和０８年１２月０１日 氏名=山田 走行距離=42,300km 'コメント=値引き 50,000円' '住所=東京都港区芝1-2-3, ベンダロ101'",
+        "add 作成日=令和０８年１２月０２日 氏名=佐藤 '備考=\"特価\" と書く\"'\"$(printf 'A\\r\\nB')\"", "add 作成日=令和０８年１２月０３日 氏名=鈴木 '備考=\"'"}) {
+    const test::CliRun run = cli(dir.path(), args);
+    ASSERT_EQ(run.status, 0) << args << ": " << run.out;
+  }
+  const test::CliRun before = test::runCli(dir.path(), "dump", "", "");
+  ASSERT_NE(before.out.find("42,300km"), std::string::npos) << before.out;
+  ASSERT_NE(before.out.find("A\r\nB"), std::string::npos) << before.out;
+
+  const test::CliRun backup = cli(dir.path(), "backup week.CSV");
+  ASSERT_EQ(backup.status, 0) << backup.out;
+  EXPECT_EQ(backup.out, "3 estimates written to week.CSV\n");
+  const test::CliRun restore = cli(dir.path(), "restore week.CSV");
+  ASSERT_EQ(restore.status, 0) << restore.out;
+  EXPECT_EQ(restore.out, "3 estimates restored, 3 deleted before\n");
+  EXPECT_EQ(test::runCli(dir.path(), "dump", "", "").out, before.out);
+}
+
+TEST(MaintenanceCommands, AFileCutInTheMiddleOfALineIsRefusedAndTheBookStays) {
+  test::TempDir dir;
+  ASSERT_EQ(cli(dir.path(), "restore '" VENDARO_SAMPLES_DIR "/estimates.csv'").status, 0);
+  const std::string before = test::runCli(dir.path(), "dump", "", "").out;
+  std::ifstream in(VENDARO_SAMPLES_DIR "/estimates.csv", std::ios::binary);
+  std::string content(std::istreambuf_iterator<char>(in), {});
+  content.resize(content.size() - 40);  // a copy that stopped within the last estimate
+  std::ofstream(dir.file("cut.CSV"), std::ios::binary) << content;
+
+  const test::CliRun run = cli(dir.path(), "restore cut.CSV");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("cut.CSV の最後の行が途中で切れています"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("31 行目"), std::string::npos) << run.out;
+  EXPECT_EQ(test::runCli(dir.path(), "dump", "", "").out, before);
+}
+
+TEST(MaintenanceCommands, OutputThatCannotBeWrittenIsAFailure) {
+  test::TempDir dir;
+  ASSERT_EQ(cli(dir.path(), "restore '" VENDARO_SAMPLES_DIR "/estimates.csv'").status, 0);
+  const char* commands[] = {
+      "dump",
+      "backup b.CSV",
+      "postal address 105",
+      "postal lookup 東京都港区芝２丁目",
+      "date format 2019-04-30",
+      "kana ﾗｰﾒﾝ",
+      "eval 氏名",
+#ifdef VENDARO_CLI_PRINTS
+      "print list --text",
+#endif
+  };
+  for (const char* args : commands) {
+    SCOPED_TRACE(args);
+    // Standard error to the test, standard output to a full disk.
+    const test::CliRun run = test::runCli(dir.path(), args, "", " 2>&1 >/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("標準出力に書き込めません"), std::string::npos) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace vendaro

@@ -50,5 +50,26 @@ TEST(PostalCommand, ImportsTheRealListAndFindsInIt) {
   EXPECT_EQ(cli(dir.path(), "postal address 1000301").out, "東京都利島村\n");
 }
 
+
+TEST(PostalCommand, ListsReadAlikeWithCrLfLfOrCrLineEnds) {
+  std::ifstream in(VENDARO_POSTAL_SAMPLE, std::ios::binary);
+  const std::string list(std::istreambuf_iterator<char>(in), {});
+  ASSERT_NE(list.find("\r\n"), std::string::npos);
+  for (const char* ending : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(std::string(ending) == "\r" ? "CR" : std::string(ending) == "\n" ? "LF" : "CR LF");
+    test::TempDir dir;
+    std::string converted;
+    for (std::size_t at = 0, end; at < list.size(); at = end + 2) {
+      end = list.find("\r\n", at);
+      if (end == std::string::npos) end = list.size();
+      converted += list.substr(at, end - at) + ending;
+    }
+    std::ofstream(dir.file("KEN_ALL.CSV"), std::ios::binary) << converted;
+    EXPECT_EQ(cli(dir.path(), "postal import KEN_ALL.CSV").out, "4087\n");
+    EXPECT_EQ(cli(dir.path(), "postal address 1050014").out, "東京都港区芝（１～３丁目）\n");
+    EXPECT_EQ(cli(dir.path(), "postal lookup 東京都港区芝２丁目３－４").out, "1050014\n");
+  }
+}
+
 }  // namespace
 }  // namespace vendaro

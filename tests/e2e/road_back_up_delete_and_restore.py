@@ -1,7 +1,7 @@
 """A dealer backs the book up to a CSV file, deletes an estimate, and restores the book from the
 backup: each step ends with a message of what it did, the restore asks first, naming how many
 estimates the book holds and how many the file holds, and いいえ leaves the book as it is. After
-はい the book is as it was backed up."""
+はい the book is as it was backed up, commas and quotes in its values included."""
 
 import os
 
@@ -11,7 +11,8 @@ from harness import RoadFailed, Session, road, wait_until
 @road
 def back_up_delete_and_restore():
     with Session("back-up-delete-and-restore", env={"VENDARO_TODAY": "2026-12-11"}) as s:
-        s.cli("add", "氏名=Aoki", "車両価格1=1000000", "作成日=令和０８年１１月０２日")
+        s.cli("add", "氏名=Aoki", "車両価格1=1000000", "作成日=令和０８年１１月０２日", "走行距離=42,300km",
+              "コメント=値引き 50,000円", '備考="特価", 下取りあり')
         s.cli("add", "氏名=Baba", "車両価格1=2500000", "作成日=令和０８年１２月０１日")
         before = s.dump()
         backup = os.path.join(s.work, "backup", "estimates.CSV")

@@ -99,6 +99,9 @@ TEST(ListLines, RuleDateAndTitleLines) {
   EXPECT_EQ(ruleLine(3), lit("－－－"));
   EXPECT_EQ(ruleLine(0), "");
   EXPECT_EQ(ruleLine(-2), "");
+  // A rule length typed into the settings file beyond any page is cut to what a page can hold.
+  EXPECT_EQ(ruleLine(kMaxRuleLength), ruleLine(2147483647));
+  EXPECT_EQ(ruleLine(2147483647).size(), 2u * kMaxRuleLength);
   EXPECT_EQ(dateLine(3, Date{2002, 12, 5}), "   " + lit("平成14年12月05日"));
   EXPECT_EQ(dateLine(-1, Date{2025, 1, 9}), lit("令和07年01月09日"));
   EXPECT_EQ(dateLine(1000, Date{2025, 1, 9}), std::string(248, ' ') + lit("令和07年01月09日"));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "book/estimate_fields.h"
 #include "book/estimate_table.h"
@@ -63,7 +65,6 @@ TEST_F(BackupTest, WritesTheHeaderAndOneLineOfValuesPerEstimateInTheCurrentOrder
   estimates->setIndex(book::descendingIndexName());
   BackupReport report = writeBackup(*estimates, dir.file("all.CSV"), false);
   EXPECT_EQ(report.estimates, 3);
-  EXPECT_TRUE(report.unreadable.empty());
 
   auto lines = linesOf(slurp(dir.file("all.CSV")));
   ASSERT_EQ(lines.size(), 4u);
@@ -117,38 +118,68 @@ TEST_F(BackupTest, WithoutPeriodLimitTheFilterIsLiftedAndASplitNameStartsAtTheCu
   }
 }
 
-TEST_F(BackupTest, ValuesWithACommaOrLineBreakAreWrittenAsTheyStandAndReported) {
-  add("平成１４年１１月０５日", "山田　一郎", "値引き,下取り");
-  add("平成１４年１１月０６日", "佐藤　花子", "普通");
-  estimates->first();
-  estimates->edit();
-  estimates->setText(cp("住所"), "A\r\nB");
-  estimates->post();
-  estimates->setIndex(book::descendingIndexName());
-  BackupReport report = writeBackup(*estimates, dir.file("b.CSV"), false);
-  std::string content = slurp(report.path);
-  EXPECT_NE(content.find(cp("値引き,下取り") + "\r\n"), std::string::npos);
-  EXPECT_NE(content.find(",A\r\nB,"), std::string::npos);
-  ASSERT_EQ(report.unreadable.size(), 1u);
-  EXPECT_EQ(report.unreadableValues, 2);
-  EXPECT_EQ(report.unreadable[0].line, 3);  // the older estimate is written second
-  EXPECT_EQ(report.unreadable[0].name, cp("山田　一郎"));
-  EXPECT_EQ(report.unreadable[0].fields, (std::vector<std::string>{cp("住所"), cp("備考")}));
-  std::string notice = unreadableNotice(report);
-  EXPECT_NE(notice.find(cp("山田　一郎")), std::string::npos);
-  EXPECT_NE(notice.find(cp("3行目")), std::string::npos);
-  EXPECT_EQ(notice.find(cp("佐藤　花子")), std::string::npos);
-  EXPECT_NE(notice.find(cp("このファイルはリストアできません")), std::string::npos);
+TEST_F(BackupTest, ValuesWithACommaQuoteOrLineBreakAreQuotedAndReadBack) {
+  struct Case {
+    const char* name;
+    std::string value;    // 備考
+    std::string written;  // as it stands in the file, at the end of the line
+  } cases[] = {
+      {"a plain value as it stands", cp("普通"), cp("普通")},
+      {"a comma", cp("値引き 50,000円"), "\"" + cp("値引き 50,000円") + "\""},
+      {"a double quote, doubled", "O'Brien \"Jr\"", "\"O'Brien \"\"Jr\"\"\""},
+      {"a memo line break", "A\r\nB", "\"A\r\nB\""},
+      {"a lone line feed", "A\nB", "\"A\nB\""},
+      {"a value that begins with a quote", "\"x", "\"\"\"x\""},
+      {"a character cut in half before a comma", std::string("\x82,", 2), std::string("\"\x82,\"", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    estimates->setFiltered(false);
+    estimates->removeAll();
+    add("平成１４年１１月０５日", "山田　一郎");
+    estimates->first();
+    estimates->edit();
+    estimates->setText(cp("備考"), c.value);
+    estimates->post();
+    writeBackup(*estimates, dir.file("b.CSV"), false);
+    const std::string content = slurp(dir.file("b.CSV"));
+    const std::string ending = "," + c.written + "\r\n";
+    ASSERT_GE(content.size(), ending.size());
+    EXPECT_EQ(content.substr(content.size() - ending.size()), ending);
 
-  // As the notice says, the restore refuses the file at that estimate's line and changes nothing.
-  RestoreReport restored;
-  try {
-    runRestore(*estimates, report.path, nullptr, restored);
-    ADD_FAILURE() << "the file was restored";
-  } catch (const RestoreError& e) {
-    EXPECT_EQ(e.line(), 3);
+    RestoreReport restored;
+    ASSERT_EQ(runRestore(*estimates, dir.file("b.CSV"), nullptr, restored), RestoreOutcome::Done);
+    EXPECT_EQ(restored.stored, 1);
+    estimates->first();
+    EXPECT_EQ(estimates->text(cp("備考")), c.value);
+    EXPECT_EQ(estimates->text(cp("氏名")), cp("山田　一郎"));
   }
-  EXPECT_EQ(estimates->recordCount(), 2);
+}
+
+TEST_F(BackupTest, ABackupIsAlwaysANewFileOfTheOwnerAlone) {
+  add("平成１４年１１月０５日", "山田　一郎");
+  auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  // An older backup readable by everyone.
+  std::ofstream(dir.file("old.CSV"), std::ios::binary) << "old";
+  ::chmod(dir.file("old.CSV").c_str(), 0644);
+  writeBackup(*estimates, dir.file("old.CSV"), false);
+  EXPECT_EQ(modeOf(dir.file("old.CSV")), 0600u);
+
+  // A link planted in a shared folder, pointing at a file everyone may write: the link is replaced
+  // by the backup, and the file it pointed at is not touched.
+  std::ofstream(dir.file("planted"), std::ios::binary) << "planted";
+  ::chmod(dir.file("planted").c_str(), 0666);
+  ASSERT_EQ(::symlink(dir.file("planted").c_str(), dir.file("link.CSV").c_str()), 0);
+  writeBackup(*estimates, dir.file("link.CSV"), false);
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.file("link.CSV").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(modeOf(dir.file("link.CSV")), 0600u);
+  EXPECT_EQ(slurp(dir.file("planted")), "planted");
+  EXPECT_EQ(modeOf(dir.file("planted")), 0666u);
 }
 
 TEST_F(BackupTest, AFileThatCannotBeCreatedIsTheGeneralFileError) {

@@ -170,11 +170,12 @@ TEST(Privacy, TheProtectCommandNarrowsAnOldBookAndReportsEachFile) {
       {dir.file("見積平成14年12月05日.CSV"), "0644 -> 0600"},
       {dir.file("list.pdf"), "0644 -> 0600"},
       {dir.file("backups/見積分割.CSV"), "0640 -> 0600"},
+      {dir.file("backups"), "0755 -> 0700"},  // a folder of the program directory that holds backups
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.path);
     EXPECT_NE(run.out.find(std::string(e.line) + "  " + e.path + "\n"), std::string::npos) << run.out;
-    EXPECT_EQ(modeOf(e.path), e.path == cardata ? 0700u : 0600u);
+    EXPECT_EQ(modeOf(e.path), std::stoul(std::string(e.line).substr(8), nullptr, 8));
   }
   EXPECT_NE(run.out.find(std::to_string(std::size(expected)) + " changed\n"), std::string::npos) << run.out;
   for (const char* name : {"KEN_ALL.CSV", "backups/other.CSV", "白地.jpg", "car.jpg", "CARDATA/INDATA.db"}) {
@@ -185,6 +186,40 @@ TEST(Privacy, TheProtectCommandNarrowsAnOldBookAndReportsEachFile) {
   EXPECT_TRUE(tablesReadableByOthers(cardata).empty());
   // A second run has nothing left to do.
   EXPECT_EQ(test::runCli(dir.path(), "protect").out, "0 changed\n");
+}
+
+TEST(Privacy, TheProtectCommandAlsoNarrowsTheProgramDirectoryAndFoldersHoldingBookFiles) {
+  test::TempDir home;
+  // The program directory of a dealer, made readable by everyone, with folders in it.
+  const std::string dir = home.file("book");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  ::chmod(dir.c_str(), 0755);
+  {
+    Umask mask(022);
+    book::openEstimateTable(dir + "/CARDATA");
+  }
+  for (const char* folder : {"old", "old/2025", "forms", "empty"}) {
+    ASSERT_EQ(::mkdir((dir + "/" + folder).c_str(), 0755), 0);
+    ::chmod((dir + "/" + folder).c_str(), 0755);
+  }
+  put(dir + "/old/2025/見積分割.CSV", backupHeader(), 0644);  // book files two folders down
+  put(dir + "/forms/car.jpg", "jpeg", 0644);                 // nothing personal
+
+  const test::CliRun run = test::runCli(dir, "protect");
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* path : {"", "/old", "/old/2025"}) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(run.out.find("0755 -> 0700  " + dir + path + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(modeOf(dir + path), 0700u);
+  }
+  EXPECT_EQ(modeOf(dir + "/old/2025/見積分割.CSV"), 0600u);
+  const std::pair<const char*, unsigned> untouched[] = {{"/forms", 0755}, {"/empty", 0755}, {"/forms/car.jpg", 0644}};
+  for (const auto& [path, mode] : untouched) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(modeOf(dir + path), mode);
+    EXPECT_EQ(run.out.find(dir + path + "\n"), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(test::runCli(dir, "protect").out, "0 changed\n");
 }
 
 TEST(Privacy, TablesAreReadableByOthersOnlyWhereTheDirectoryLetsThemIn) {

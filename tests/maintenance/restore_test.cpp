@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "book/eradate.h"
@@ -98,7 +100,6 @@ TEST_F(RestoreTest, ABackupRestoresToTheSameFieldValues) {
   auto before = contentOf(*estimates);
   estimates->setIndex(book::descendingIndexName());
   BackupReport backup = writeBackup(*estimates, dir.file("all.CSV"), false);
-  ASSERT_TRUE(backup.unreadable.empty());
 
   test::TempDir other;
   auto restored = book::openEstimateTable(other.file("CARDATA"));
@@ -113,45 +114,140 @@ TEST_F(RestoreTest, ABackupRestoresToTheSameFieldValues) {
   EXPECT_EQ(contentOf(*estimates), before);
 }
 
-TEST_F(RestoreTest, HardEstimatesComeBackWholeSaveTheValuesTheBackupReports) {
+TEST_F(RestoreTest, HardEstimatesComeBackWhole) {
+  // Japanese text, half-width kana, bytes that are not valid CP932, blanks, commas, quotes, line
+  // breaks, extreme and negative amounts, and empty fields.
   test::appendHardEstimates(*estimates, 20);
-  estimates->setIndex(book::descendingIndexName());
-
-  // The values that cannot be read back, found in the table: (line of the file, field name).
-  std::set<std::pair<int, std::string>> breaking;
-  int line = 2;
-  for (estimates->first(); !estimates->eof(); estimates->next(), ++line)
-    for (const auto& name : book::chooserFieldNames())
-      if (estimates->text(name).find_first_of(",\r\n") != std::string::npos) breaking.emplace(line, name);
-  ASSERT_FALSE(breaking.empty());
-
-  // The backup reports exactly those.
-  BackupReport first = writeBackup(*estimates, dir.file("hard.CSV"), false);
-  std::set<std::pair<int, std::string>> reported;
-  for (const auto& u : first.unreadable)
-    for (const auto& name : u.fields) reported.emplace(u.line, name);
-  EXPECT_EQ(reported, breaking);
-  EXPECT_EQ(first.unreadableValues, static_cast<int>(breaking.size()));
-
-  // Without the reported values, everything else comes back byte for byte: Japanese text,
-  // half-width kana, bytes that are not valid CP932, blanks, extreme and negative amounts, and
-  // empty fields.
-  for (const auto& [l, name] : reported) {
-    estimates->setRecNo(l - 1);
-    estimates->edit();
-    estimates->setText(name, "");
-    estimates->post();
-  }
   const auto expected = contentOf(*estimates);
   estimates->setIndex(book::descendingIndexName());
-  BackupReport second = writeBackup(*estimates, dir.file("clean.CSV"), false);
-  ASSERT_TRUE(second.unreadable.empty()) << sjis::toUtf8Display(unreadableNotice(second));
+  writeBackup(*estimates, dir.file("hard.CSV"), false);
   test::TempDir other;
   auto restored = book::openEstimateTable(other.file("CARDATA"));
   RestoreReport r;
-  ASSERT_EQ(runRestore(*restored, second.path, nullptr, r), RestoreOutcome::Done);
+  ASSERT_EQ(runRestore(*restored, dir.file("hard.CSV"), nullptr, r), RestoreOutcome::Done);
+  EXPECT_EQ(r.stored, 20);
   EXPECT_TRUE(r.droppedLines.empty());
   EXPECT_EQ(contentOf(*restored), expected);
+}
+
+TEST_F(RestoreTest, AValueBeginningWithADoubleQuoteIsReadUpToItsClosingQuote) {
+  const std::string h = cp("氏名,住所,備考") + "\r\n";
+  struct Case {
+    const char* name;
+    std::string line;
+    std::vector<std::string> values;  // 氏名, 住所, 備考
+  } cases[] = {
+      {"a comma inside quotes", cp("\"山田,一郎\",東京,x") + "\r\n", {cp("山田,一郎"), cp("東京"), "x"}},
+      {"doubled quotes are one quote", "\"a\"\"b\"\"\",\"\"\"\",\"\"\r\n", {"a\"b\"", "\"", ""}},
+      {"a line break inside quotes", cp("山田,\"東京都\r\n港区\",\"1\n2\"") + "\r\n", {cp("山田"), cp("東京都\r\n港区"), "1\n2"}},
+      {"a quote inside an unquoted value is a byte", "a\"b,c\"\",d\r\n", {"a\"b", "c\"\"", "d"}},
+      {"after the closing quote the bytes up to the comma are kept", "\"a\"b,c,d\r\n", {"ab", "c", "d"}},
+      {"CP932 text around quotes", cp("\"ソ,\"\"表\",能,\"\"") + "\r\n", {cp("ソ,\"表"), cp("能"), ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(restore(write("q.CSV", h + c.line + cp("次,,") + "\r\n")), RestoreOutcome::Done);
+    ASSERT_EQ(report.stored, 2);
+    ASSERT_TRUE(estimates->locate(cp("氏名"), c.values[0]));
+    EXPECT_EQ(estimates->text(cp("住所")), c.values[1]);
+    EXPECT_EQ(estimates->text(cp("備考")), c.values[2]);
+  }
+  // The header's names may be quoted too, and a line of another count is named by the line it
+  // starts on.
+  try {
+    restore(write("q.CSV", "\"" + cp("氏名") + "\"," + cp("住所") + "\r\n\"a\r\nb\",c\r\nd\r\n"));
+    ADD_FAILURE() << "the restore did not stop";
+  } catch (const RestoreError& e) {
+    EXPECT_EQ(e.engineMessage(), valueCountMessage(1, 2));
+    EXPECT_EQ(e.line(), 4);
+  }
+}
+
+TEST_F(RestoreTest, AFileCutInTheMiddleOfALineIsRefusedWhole) {
+  add("平成１４年１１月０５日", "山田　一郎");
+  const auto before = contentOf(*estimates);
+  const std::string h = cp("作成日,氏名,備考") + "\r\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    int line;
+  } cases[] = {
+      {"the last line without its line end", h + cp(",佐藤,\r\n,鈴木,"), 3},
+      {"the last line ends after its CR", h + cp(",佐藤,\r\n,鈴木,\r"), 3},
+      {"a quoted value left open", h + cp(",佐藤,\"下取り\r\n"), 2},
+      {"a split file is not added to either", h + cp(",佐藤,\r\n,鈴"), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string(c.name).find("split") != std::string::npos ? "cut分割.CSV" : "cut.CSV";
+    try {
+      restore(write(file, c.content));
+      ADD_FAILURE() << "the restore did not stop";
+    } catch (const RestoreError& e) {
+      EXPECT_NE(e.engineMessage().find(cp("の最後の行が途中で切れています")), std::string::npos)
+          << sjis::toUtf8Display(e.what());
+      EXPECT_NE(e.engineMessage().find(sjis::fromUtf8Lossy(dir.file(file))), std::string::npos) << sjis::toUtf8Display(e.what());
+      EXPECT_EQ(e.line(), c.line);
+    }
+    EXPECT_EQ(contentOf(*estimates), before);
+  }
+}
+
+TEST_F(RestoreTest, LinesEndWithCrLfLfOrCr) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"CR LF", cp("氏名,備考\r\n山田,a\r\n佐藤,b\r\n"), {cp("佐藤"), cp("山田")}},
+      {"LF", cp("氏名,備考\n山田,a\n佐藤,b\n"), {cp("佐藤"), cp("山田")}},
+      {"CR", cp("氏名,備考\r山田,a\r佐藤,b\r"), {cp("佐藤"), cp("山田")}},
+      {"CR, with a quoted line break", cp("氏名,備考\r山田,\"a\r\nb\"\r佐藤,b\r"), {cp("佐藤"), cp("山田")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(restore(write("eol.CSV", c.content)), RestoreOutcome::Done);
+    EXPECT_EQ(report.stored, 2);
+    EXPECT_EQ(names(*estimates), c.names);
+  }
+  ASSERT_TRUE(estimates->locate(cp("氏名"), cp("山田")));
+  EXPECT_EQ(estimates->text(cp("備考")), "a\r\nb");
+}
+
+TEST_F(RestoreTest, AFileThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRead) {
+  add("平成１４年１１月０５日", "山田　一郎");
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.CSV").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("folder.CSV").c_str(), 0700), 0);
+  write("huge.CSV", cp("氏名") + "\r\n");
+  ASSERT_EQ(::truncate(dir.file("huge.CSV").c_str(), static_cast<off_t>(kRestoreFileLimit) + 1), 0);
+  struct Case {
+    const char* file;
+    const char* words;
+  } cases[] = {
+      {"zero.CSV", "は通常のファイルではありません"},
+      {"folder.CSV", "は通常のファイルではありません"},
+      {"huge.CSV", "は大きすぎます"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      restore(dir.file(c.file));
+      ADD_FAILURE() << "the file was read";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(cp(c.words)), std::string::npos) << sjis::toUtf8Display(e.what());
+    }
+    EXPECT_EQ(names(*estimates), std::vector<std::string>{cp("山田　一郎")});
+  }
+  // A line longer than any estimate needs is refused by its line, not held in memory.
+  write("long.CSV", cp("氏名") + "\r\n" + std::string(kRestoreLineLimit + 1, 'x') + "\r\n");
+  try {
+    restore(dir.file("long.CSV"));
+    ADD_FAILURE() << "the line was read";
+  } catch (const RestoreError& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_NE(e.engineMessage().find(cp("長すぎます")), std::string::npos) << sjis::toUtf8Display(e.what());
+  }
+  EXPECT_EQ(names(*estimates), std::vector<std::string>{cp("山田　一郎")});
 }
 
 TEST_F(RestoreTest, TheHeaderMapsColumnsByName) {
@@ -171,7 +267,6 @@ TEST_F(RestoreTest, LinesBecomeEstimatesByTheirLineFeeds) {
     std::vector<std::string> names;  // 氏名 of the estimates stored, in byte order
     int stored;
   } cases[] = {
-      {"the last line without its line end is not stored", h + cp(",山田,\r\n,佐藤,"), {cp("山田")}, 1},
       {"a CR anywhere is dropped", h + cp(",山\r田,\r\n"), {cp("山田")}, 1},
       {"a line feed alone ends a line", h + cp(",山田,\n,佐藤,\n"), {cp("佐藤"), cp("山田")}, 2},
       {"the backup of an empty view", backupHeader() + "\r\n" + std::string(121, ',') + "\r\n", {""}, 1},

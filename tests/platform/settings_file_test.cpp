@@ -3,7 +3,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/sjis.h"
 #include "support/failing_disk.h"
 #include "support/temp_dir.h"
 
@@ -46,6 +48,35 @@ TEST(SettingsFile, AcceptsBareLineEndsAndALastLineWithoutOne) {
   spit(dir.file("a.INI"), "one\ntwo\rthree");
   auto lines = SettingsLines::load(dir.file("a.INI"));
   EXPECT_EQ(lines.lines(), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST(SettingsFile, AFileNoSettingsFileCanBeIsRefusedBeforeItIsRead) {
+  test::TempDir dir;
+  spit(dir.file("big.INI"), "40\r\n");
+  ASSERT_EQ(::truncate(dir.file("big.INI").c_str(), static_cast<off_t>(kSettingsFileLimit) + 1), 0);
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.INI").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("folder.INI").c_str(), 0700), 0);
+  struct Case {
+    const char* file;
+    const char* words;
+  } cases[] = {
+      {"big.INI", "は大きすぎます"},
+      {"zero.INI", "は通常のファイルではありません"},
+      {"folder.INI", "は通常のファイルではありません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      SettingsLines::load(dir.file(c.file));
+      ADD_FAILURE() << "the file was read";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(sjis::lit(c.words)), std::string::npos) << sjis::toUtf8Display(e.what());
+      EXPECT_EQ(e.path(), dir.file(c.file));
+    }
+  }
+  // A file of exactly the limit is read.
+  ASSERT_EQ(::truncate(dir.file("big.INI").c_str(), static_cast<off_t>(kSettingsFileLimit)), 0);
+  EXPECT_EQ(SettingsLines::load(dir.file("big.INI")).integer(0, 0), 40);
 }
 
 TEST(SettingsFile, WritesEveryLineWithCrLfAndReplacesTheFileWhole) {

@@ -276,7 +276,10 @@ TEST_F(EntryAidsTest, ReadButtonReplacesTheTableOrKeepsItOnFailure) {
   dialogs.files.push_back(QString::fromStdString(dir.file("folder.csv")));
   QTest::mouseClick(postForm->ReadBtn, Qt::LeftButton);
   ASSERT_EQ(dialogs.shown.size(), 3);
-  EXPECT_EQ(dialogs.shown[2], vendaro::ui::toQ(FileError(dir.file("folder.csv"), EISDIR).what()));
+  // A folder is no postal-code list: refused with its name before it is read.
+  EXPECT_TRUE(dialogs.shown[2].startsWith(u8("ファイル ") + QString::fromStdString(dir.file("folder.csv")) +
+                                          u8(" は通常のファイルではありません")))
+      << dialogs.shown[2].toStdString();
   EXPECT_EQ(rows(), 4087);
 
   dialogs.files.push_back(QString::fromStdString(dir.file("small.csv")));

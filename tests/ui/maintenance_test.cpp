@@ -167,14 +167,19 @@ TEST_F(MaintenanceMenuTest, BackupOfAPeriodProposesItsNameAndPutsTheFilterBack) 
   EXPECT_EQ(form->TotalPanel->text(), QStringLiteral("1"));
 }
 
-TEST_F(MaintenanceMenuTest, BackupWithAValueThatWillNotReadBackSaysSo) {
+TEST_F(MaintenanceMenuTest, ABackupWithACommaInANameSaysNothingAndComesBack) {
   seed({{"平成１４年１１月０５日", "山田,一郎"}});
   open();
   dialogs.files.push_back(QString::fromStdString(dir.file("b.CSV")));
   form->menuItem(QStringLiteral("Back1"))->trigger();
-  ASSERT_EQ(dialogs.shown.size(), 2);
-  EXPECT_TRUE(dialogs.shown[1].contains(u8("山田,一郎")));
-  EXPECT_TRUE(dialogs.shown[1].contains(u8("このファイルはリストアできません")));
+  EXPECT_EQ(dialogs.shown, QStringList({u8("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定")}));
+
+  dialogs.shown.clear();
+  dialogs.files.push_back(QString::fromStdString(dir.file("b.CSV")));
+  form->menuItem(QStringLiteral("ReSt1"))->trigger();
+  EXPECT_EQ(dialogs.shown, QStringList({u8("ﾘｽﾄｱﾌｧｲﾙの指定")}));
+  EXPECT_EQ(form->estimates().recordCount(), 1);
+  EXPECT_EQ(current("氏名"), u8("山田,一郎"));
 
   // Cancelling the file dialog writes nothing and says nothing.
   dialogs.shown.clear();
@@ -228,6 +233,14 @@ TEST_F(MaintenanceMenuTest, RestoreRefusalsAndAStoppedRestore) {
   form->menuItem(QStringLiteral("ReSt1"))->trigger();
   EXPECT_TRUE(dialogs.shown.last().contains(u8("'x' は項目 '見積金額' に適した整数値ではありません")));
   EXPECT_TRUE(dialogs.shown.last().contains(u8("3 行目")));
+  EXPECT_EQ(form->estimates().recordCount(), 1);
+  EXPECT_EQ(current("氏名"), u8("old"));
+
+  // A file still being copied is refused whole, with its name.
+  std::ofstream(dir.file("cut.CSV"), std::ios::binary) << cp("氏名,見積金額\r\na,1\r\nb,");
+  dialogs.files.push_back(QString::fromStdString(dir.file("cut.CSV")));
+  form->menuItem(QStringLiteral("ReSt1"))->trigger();
+  EXPECT_TRUE(dialogs.shown.last().contains(u8("cut.CSV の最後の行が途中で切れています"))) << dialogs.shown.last().toStdString();
   EXPECT_EQ(form->estimates().recordCount(), 1);
   EXPECT_EQ(current("氏名"), u8("old"));
 

@@ -70,17 +70,16 @@ void MaintenanceCommands::Back1Click() {
     QString chosen = dialogs().saveFile(host_.window, u8("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定"), u8("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ(*.CSV);;全て(*.*)"),
                                         QString(), proposed);
     if (chosen.isEmpty()) return;
+    // A failure is shown by the data source; the previous file of that name is left as it was.
     written = source.run([&](table::Cursor& c) { report = writeBackup(c, fileSystemPath(chosen), limit); });
   }
   source.run([remembered](table::Cursor& c) {
     if (remembered > 0) c.setRecNo(remembered);
   });
   if (!written) return;
-  if (!report.unreadable.empty()) dialogs().message(host_.window, toQ(unreadableNotice(report)));
-  else
-    dialogs().message(host_.window, u8("%1 件の見積を %2 にバックアップしました。")
-                                        .arg(report.estimates)
-                                        .arg(QFile::decodeName(QByteArray::fromStdString(report.path))));
+  dialogs().message(host_.window, u8("%1 件の見積を %2 にバックアップしました。")
+                                      .arg(report.estimates)
+                                      .arg(QFile::decodeName(QByteArray::fromStdString(report.path))));
 }
 
 void MaintenanceCommands::ReSt1Click() {
