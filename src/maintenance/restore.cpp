@@ -308,7 +308,10 @@ int countRestoreRecords(const std::string& path, bool header) {
   RestoreReader in(path);
   std::vector<std::string> values;
   int lines = 0;
-  while (in.next(values) == RestoreReader::Read::Line) ++lines;
+  for (RestoreReader::Read read; (read = in.next(values)) != RestoreReader::Read::End; ++lines) {
+    // Refused here already, so that nobody is asked about a file that cannot be restored.
+    if (read == RestoreReader::Read::Cut) throw RestoreError(cutOffMessage(path), in.line());
+  }
   return std::max(0, lines - (header ? 1 : 0));
 }
 

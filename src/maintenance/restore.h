@@ -97,7 +97,8 @@ enum class RestoreOutcome {
 };
 
 /// How many estimates a restore file holds: its whole lines (a quoted value may run across line
-/// ends), less the header. Throws FileError, and RestoreError for a line too long.
+/// ends), less the header. Throws FileError, and RestoreError for a line too long or a file cut
+/// within its last line.
 int countRestoreRecords(const std::string& path, bool header);
 
 /// The restore command without its windows: the chosen path's .CSV file, the 住所録 refusal, the

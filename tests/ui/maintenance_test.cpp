@@ -172,12 +172,15 @@ TEST_F(MaintenanceMenuTest, ABackupWithACommaInANameSaysNothingAndComesBack) {
   open();
   dialogs.files.push_back(QString::fromStdString(dir.file("b.CSV")));
   form->menuItem(QStringLiteral("Back1"))->trigger();
-  EXPECT_EQ(dialogs.shown, QStringList({u8("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定")}));
+  EXPECT_EQ(dialogs.shown, QStringList({u8("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定"), u8("1 件の見積を %1 にバックアップしました。")
+                                                                             .arg(QString::fromStdString(dir.file("b.CSV")))}));
 
   dialogs.shown.clear();
   dialogs.files.push_back(QString::fromStdString(dir.file("b.CSV")));
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);
   form->menuItem(QStringLiteral("ReSt1"))->trigger();
-  EXPECT_EQ(dialogs.shown, QStringList({u8("ﾘｽﾄｱﾌｧｲﾙの指定")}));
+  ASSERT_EQ(dialogs.shown.size(), 3);
+  EXPECT_EQ(dialogs.shown.last(), u8("b.CSV から 1 件の見積をリストアしました。前にあった 1 件は削除しました。"));
   EXPECT_EQ(form->estimates().recordCount(), 1);
   EXPECT_EQ(current("氏名"), u8("山田,一郎"));
 
