@@ -141,6 +141,15 @@ Group lp
         except FileNotFoundError:
             return []
 
+    def print_in_dialog(self, s, dialog):
+        """Prints to this queue through the program's print dialog: waits until the dialog offers
+        the queue (it asks the daemon for its printers as it opens, which takes a while on a
+        loaded machine), then presses Return for its print button."""
+        box = s.find(role="combo box", within=dialog)
+        wait_until(f"the print dialog to offer the queue {self.name}",
+                   lambda: self.name in s.text(box) or self.name in (box.name or ""), timeout=30)
+        s.key("Return")
+
     def _job_ids(self, *which):
         out = self._lp("lpstat", *which, "-o", self.name).stdout
         return {int(m.group(1)) for m in re.finditer(rf"^{re.escape(self.name)}-(\d+)\s", out, re.M)}

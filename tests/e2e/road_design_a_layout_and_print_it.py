@@ -111,11 +111,8 @@ def design_a_layout_and_print_it():
         # The layout's print command, the queue in the print dialog.
         s.menu("ﾌｧｲﾙ(F)", f"{LAYOUT_NAME}印刷")
         dialog = s.dialog()
-        printer_box = s.find(role="combo box", within=dialog)
-        if queue.name not in s.text(printer_box) and queue.name not in printer_box.name:
-            raise RoadFailed(f"the print dialog does not offer the queue {queue.name}: {s.text(printer_box)!r}")
         s.screenshot("print-dialog")
-        s.key("Return")
+        queue.print_in_dialog(s, dialog)
         s.no_dialog()
         pdf = queue.wait_job_pdf()
 

@@ -77,8 +77,7 @@ def first_day_as_the_manual_tells():
 
         # 手順 6: ﾌｧｲﾙ, the layout's print command, the printer, 印刷.
         s.menu("ﾌｧｲﾙ(F)", f"{LAYOUT}印刷")
-        s.dialog()
-        s.key("Return")
+        queue.print_in_dialog(s, s.dialog())
         s.no_dialog()
         queue.wait_job_pdf()
         printed = queue.sent_text()

@@ -20,10 +20,7 @@ EDGES = [("TOPLEFT", 19, 19), ("TOPRIGHT", 690, 19), ("BOTTOMLEFT", 19, 1085), (
 def print_form(s, queue, command):
     s.menu("ﾌｧｲﾙ(F)", command)
     dialog = s.dialog()
-    printer_box = s.find(role="combo box", within=dialog)
-    if queue.name not in s.text(printer_box) and queue.name not in printer_box.name:
-        raise RoadFailed(f"the print dialog does not offer the queue {queue.name}: {s.text(printer_box)!r}")
-    s.key("Return")
+    queue.print_in_dialog(s, dialog)
     s.no_dialog()
     return queue.wait_job_pdf()
 

@@ -23,10 +23,7 @@ def print_the_list_on_a_printer():
         s.menu("ﾌｧｲﾙ(F)", "一覧印刷")
         dialog = s.dialog()
         s.screenshot("print-dialog")
-        printer_box = s.find(role="combo box", within=dialog)
-        if queue.name not in s.text(printer_box) and queue.name not in printer_box.name:
-            raise RoadFailed(f"the print dialog does not offer the queue {queue.name}: {s.text(printer_box)!r}")
-        s.key("Return")
+        queue.print_in_dialog(s, dialog)
         s.no_dialog()
         queue.wait_job_pdf()
         # Some CJK fonts put radicals such as ⼦ for 子 in a PDF's text: the lines are read as a
