@@ -135,6 +135,8 @@ class Cursor {
   void appendTexts(const std::string_view* values, std::size_t count);
   /// Saves a pending edit if anything was written, else drops it.
   void checkBrowseMode();
+  /// True while bulk work holds the table in a Transaction.
+  bool inTransaction() const { return transactionDepth_ > 0; }
 
   Hook beforePost;
   Hook afterPost;
