@@ -78,7 +78,7 @@ int backupCommand(const std::vector<std::string>& args) {
     if (span.from < 0) throw std::invalid_argument("no estimates are filed under the month " + from);
     if (span.to < 0) throw std::invalid_argument("no estimates are filed under the month " + to);
     if (span.from < span.to) throw std::invalid_argument("--from " + from + " lies after --to " + to);
-    estimates->setFilter(maintenance::periodFilter(tabs, span, settings.settlementDay));
+    estimates->setFilter(maintenance::periodDateFilter(tabs, span, settings.settlementDay));
     estimates->setFiltered(true);
   }
   maintenance::BackupReport report = maintenance::writeBackup(*estimates, file, period);

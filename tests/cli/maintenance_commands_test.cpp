@@ -50,6 +50,21 @@ TEST(MaintenanceCommands, RestoreThenBackUpAllOrSomeMonths) {
   EXPECT_FALSE(std::ifstream(dir.file("none.CSV")).good());
 }
 
+TEST(MaintenanceCommands, APeriodBackupFindsEstimatesByTheirDateWhateverTheWidthOfItsDigits) {
+  test::TempDir dir;
+  // Saved on 2026-01-15: an estimate without a creation date carries that day only as its item number.
+  const std::string savedInJanuary = "VENDARO_TODAY=2026-01-15";
+  for (const char* created : {"令和０８年０１月２０日", "令和08年01月10日", "令和０８年０２月０３日", "令和０７年１２月３１日", ""})
+    ASSERT_EQ(test::runCli(dir.path(), std::string("add '作成日=") + created + "' 氏名=x", savedInJanuary).status, 0);
+  test::CliRun run = cli(dir.path(), "backup january --from 令和０８年０１月 --to 令和０８年０１月");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::ifstream in(dir.file("january.CSV"), std::ios::binary);
+  std::string content(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 3) << sjis::toUtf8Display(content);
+  EXPECT_NE(content.find(sjis::lit("令和08年01月10日")), std::string::npos);
+  EXPECT_NE(content.find(sjis::lit("令和０８年０１月２０日")), std::string::npos);
+}
+
 TEST(MaintenanceCommands, AFileWithoutHeaderNeedsThePattern) {
   test::TempDir dir;
   std::ofstream(dir.file("plain.CSV"), std::ios::binary) << sjis::lit("山田,東京都\r\n佐藤,大阪府\r\n");
