@@ -53,4 +53,9 @@ std::unique_ptr<table::Cursor> openEstimateTable(const std::string& cardataDirec
   return cursor;
 }
 
+std::unique_ptr<table::Cursor> openEstimateTableForReading(const std::string& cardataDirectory) {
+  table::ensureDirectory(cardataDirectory);
+  return table::Cursor::openForReading(cardataDirectory, estimateSchema());
+}
+
 }  // namespace vendaro::book

@@ -34,4 +34,8 @@ void refuseUnreadableDates(const table::Cursor& estimate);
 /// before-post hook. The cursor is in the natural order, on the first record.
 std::unique_ptr<table::Cursor> openEstimateTable(const std::string& cardataDirectory);
 
+/// Opens Estimate.DB to read one committed state of it, also while the desktop program has it
+/// open (table::Cursor::openForReading): for a backup or a dump. Nothing can be saved through it.
+std::unique_ptr<table::Cursor> openEstimateTableForReading(const std::string& cardataDirectory);
+
 }  // namespace vendaro::book

@@ -77,6 +77,11 @@ std::unique_ptr<table::Cursor> openEstimates() {
   return book::openEstimateTable(table::cardataDirectory(cli::programDirectory()));
 }
 
+/// For commands that only read: one committed state, also while the desktop program is open.
+std::unique_ptr<table::Cursor> openEstimatesForReading() {
+  return book::openEstimateTableForReading(table::cardataDirectory(cli::programDirectory()));
+}
+
 int dateCommand(const Args& args) {
   if (args.size() == 2 && args[0] == "parse") {
     Date d = era::charToDate(toCp932(args[1]));
@@ -124,7 +129,7 @@ std::string csvField(const std::string& cp932) {
 
 int dumpCommand(const Args& args) {
   if (!args.empty()) throw UsageError("dump takes no arguments");
-  auto cursor = openEstimates();
+  auto cursor = openEstimatesForReading();
   cursor->setIndex(book::descendingIndexName());
   const int n = cursor->schema().fieldCount();
   auto writeLine = [](const std::string& line) {

@@ -69,7 +69,8 @@ int backupCommand(const std::vector<std::string>& args) {
 
   const std::string dir = programDirectory();
   app::MainSettings settings = app::loadMainSettings(dir);
-  auto estimates = book::openEstimateTable(table::cardataDirectory(dir));
+  // A backup only reads: it runs also while the desktop program has the book open.
+  auto estimates = book::openEstimateTableForReading(table::cardataDirectory(dir));
   std::vector<book::MonthTab> tabs = book::rebuildMonthTabs(*estimates, settings.settlementDay);
   bool period = !from.empty();
   if (period) {
