@@ -1,6 +1,6 @@
-// The desktop program: refuses to run twice, creates its windows and runs until the main window
-// closes. The program directory is chosen at start (see app/program_directory.h) and becomes the
-// working directory.
+// The desktop program: refuses to run twice (a second start brings the running copy to the
+// front), creates its windows and runs until the main window closes. The program directory is
+// chosen at start (see app/program_directory.h) and becomes the working directory.
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -11,6 +11,7 @@
 
 #include "app/program_directory.h"
 #include "app/ui/Application.h"
+#include "app/ui/SecondStart.h"
 #include "platform/settings_file.h"
 #include "platform/single_instance.h"
 #include "platform/table/cursor.h"
@@ -20,9 +21,15 @@ int main(int argc, char** argv) {
   std::string directoryOption;
   if (auto exitCode = vendaro::app::readDesktopOptions(argc, argv, directoryOption)) return *exitCode;
 
-  // A second copy ends at once, silently.
+  // A second copy shows nothing of its own: it brings the running copy's window to the front and
+  // ends.
   vendaro::SingleInstance instance("EX_Vendaro");
-  if (!instance.acquired() && !instance.failed()) return 0;
+  const QString frontSocket = QString::fromLocal8Bit((instance.path() + ".sock").c_str());
+  if (!instance.acquired() && !instance.failed()) {
+    QCoreApplication second(argc, argv);
+    vendaro::app::ui::askRunningCopyToShow(frontSocket);
+    return 0;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vendaro"));
@@ -55,6 +62,7 @@ int main(int argc, char** argv) {
     if (::chdir(programDirectory.c_str()) != 0) throw vendaro::FileError(programDirectory, errno);
     auto form = vendaro::app::ui::createWindows(programDirectory, vendaro::table::cardataDirectory(programDirectory));
     form->show();
+    new vendaro::app::ui::FrontOnSecondStart(frontSocket, form.get());  // lives with the window
     return QApplication::exec();
   } catch (const std::exception& e) {
     // A program directory or a table that cannot be opened: say which and stop without touching it.

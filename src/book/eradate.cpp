@@ -117,7 +117,9 @@ Date charToDate(std::string_view text, const Date& today) {
 
 Date charToDate(std::string_view text) { return charToDate(text, today()); }
 
-std::optional<Date> readTypedDate(std::string_view text) {
+std::optional<Date> readTypedDate(std::string_view text) { return readTypedDate(text, today()); }
+
+std::optional<Date> readTypedDate(std::string_view text, const Date& today) {
   static const std::string nen = sjis::lit("年"), tsuki = sjis::lit("月"), hi = sjis::lit("日"),
                            gan = sjis::lit("元");
   // Each character becomes one mark: digits, '/' '-' '.' as typed (full-width too), 'Y' 'M' 'D'
@@ -182,9 +184,15 @@ std::optional<Date> readTypedDate(std::string_view text) {
       numbers.emplace_back();
     }
   }
-  if (separators == "YMD") {
+  if (separators == "YMD" || separators == "MD") {
     numbers.pop_back();
-    separators = "YM";
+    separators.pop_back();
+  }
+  // A month and a day without a year: this year's.
+  if (numbers.size() == 2 && era < 0 && !numbers[1].empty() && numbers[0].size() <= 2 && numbers[1].size() <= 2 &&
+      (separators == "/" || separators == "-" || separators == "." || separators == "M")) {
+    numbers.insert(numbers.begin(), std::to_string(today.year));
+    separators = separators == "M" ? "YM" : separators + separators;
   }
   if (numbers.size() == 1 && era < 0 && numbers[0].size() == 8) {
     numbers = {numbers[0].substr(0, 4), numbers[0].substr(4, 2), numbers[0].substr(6, 2)};

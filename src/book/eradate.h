@@ -48,7 +48,11 @@ Date charToDate(std::string_view text);
 /// western (2026/12/20, 2026-12-20, 2026.12.20, 20261220, 2026年12月20日), short era with the
 /// era's letter M, T, S, H or R (R8.12.20, H31/4/30) or the era's name (令和8年12月20日, 令和元年5月1日,
 /// 平成１５年０３月２０日). The day must exist, fall on or after the era's first day and not
-/// before 明治, and its year in the era must have at most two digits. Nothing for any other text.
+/// before 明治, and its year in the era must have at most two digits. A month and day alone (12/24,
+/// 12月24日) are that day of `today`'s year. Nothing for any other text.
+std::optional<Date> readTypedDate(std::string_view text, const Date& today);
+
+/// readTypedDate against today's date.
 std::optional<Date> readTypedDate(std::string_view text);
 
 }  // namespace vendaro::era

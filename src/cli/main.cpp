@@ -94,6 +94,11 @@ bool namesADate(const std::string& cp932) {
   return false;
 }
 
+/// For commands that only read: one committed state, also while the desktop program is open.
+std::unique_ptr<table::Cursor> openEstimatesForReading() {
+  return book::openEstimateTableForReading(table::cardataDirectory(cli::programDirectory()));
+}
+
 int dateCommand(const Args& args) {
   if (args.size() == 2 && args[0] == "parse") {
     const std::string text = toCp932(args[1]);
@@ -144,7 +149,7 @@ std::string csvField(const std::string& cp932) {
 
 int dumpCommand(const Args& args) {
   if (!args.empty()) throw UsageError("dump takes no arguments");
-  auto cursor = openEstimates();
+  auto cursor = openEstimatesForReading();
   cursor->setIndex(book::descendingIndexName());
   const int n = cursor->schema().fieldCount();
   auto writeLine = [](const std::string& line) {

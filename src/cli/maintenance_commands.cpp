@@ -69,7 +69,8 @@ int backupCommand(const std::vector<std::string>& args) {
 
   const std::string dir = programDirectory();
   app::MainSettings settings = app::loadMainSettings(dir);
-  auto estimates = book::openEstimateTable(table::cardataDirectory(dir));
+  // A backup only reads: it runs also while the desktop program has the book open.
+  auto estimates = book::openEstimateTableForReading(table::cardataDirectory(dir));
   std::vector<book::MonthTab> tabs = book::rebuildMonthTabs(*estimates, settings.settlementDay);
   bool period = !from.empty();
   if (period) {
@@ -78,7 +79,7 @@ int backupCommand(const std::vector<std::string>& args) {
     if (span.from < 0) throw std::invalid_argument("no estimates are filed under the month " + from);
     if (span.to < 0) throw std::invalid_argument("no estimates are filed under the month " + to);
     if (span.from < span.to) throw std::invalid_argument("--from " + from + " lies after --to " + to);
-    estimates->setFilter(maintenance::periodFilter(tabs, span, settings.settlementDay));
+    estimates->setFilter(maintenance::periodDateFilter(tabs, span, settings.settlementDay));
     estimates->setFiltered(true);
   }
   maintenance::BackupReport report = maintenance::writeBackup(*estimates, file, period);

@@ -1,5 +1,6 @@
 #include "maintenance/period.h"
 
+#include "book/eradate.h"
 #include "platform/sjis.h"
 
 namespace vendaro::maintenance {
@@ -35,6 +36,27 @@ std::string periodFilter(const std::vector<book::MonthTab>& tabs, MonthSpan span
            book::quoteFilterValue(to->caption + sjis::lit("３１日")) + ")";
   return "(" + created + " >= " + book::quoteFilterValue(from->periodStart) + ") and  (" + created + " <= " +
          book::quoteFilterValue(to->periodEnd) + ")";
+}
+
+std::string periodDateFilter(const std::vector<book::MonthTab>& tabs, MonthSpan span, int settlementDay) {
+  static const std::string created = sjis::lit("作成日"), itemNumber = sjis::lit("項番"), firstDay = sjis::lit("０１日");
+  const book::MonthTab* from = tabAt(tabs, span.from);
+  const book::MonthTab* to = tabAt(tabs, span.to);
+  if (!from || !to) return "(" + created + " < '')";
+  // Every part of the bounds is in the texts, so the date they start from does not matter.
+  const Date any{2000, 1, 1};
+  Date first, last;
+  if (settlementDay == 0) {
+    first = era::charToDate(from->caption + firstDay, any);
+    last = era::charToDate(to->caption + firstDay, any);
+    last.day = 31;  // as the text bound "３１日", whatever the month's length
+  } else {
+    first = era::charToDate(from->periodStart, any);
+    last = era::charToDate(to->periodEnd, any);
+  }
+  auto number = [](const Date& d) { return "'" + std::to_string(d.year * 10000 + d.month * 100 + d.day) + "'"; };
+  return "(" + itemNumber + " >= " + number(first) + ") and (" + itemNumber + " <= " + number(last) + ") and (" +
+         created + " > '')";
 }
 
 int monthTabIndex(const std::vector<book::MonthTab>& tabs, const std::string& caption) {

@@ -29,6 +29,12 @@ std::string periodText(const std::vector<book::MonthTab>& tabs, MonthSpan span);
 /// missing (no month tabs at all) the filter selects no estimate.
 std::string periodFilter(const std::vector<book::MonthTab>& tabs, MonthSpan span, int settlementDay);
 
+/// The filter a backup of the span uses: the estimates whose creation date falls within the span
+/// by its value, whatever the width of its digits (令和08年01月10日 as well as 令和０８年０１月１０日),
+/// read from the item number the book derives from the creation date. An estimate without a
+/// creation date is in no span. The bounds are those of periodFilter.
+std::string periodDateFilter(const std::vector<book::MonthTab>& tabs, MonthSpan span, int settlementDay);
+
 /// The position of the month tab with this caption (CP932), or -1.
 int monthTabIndex(const std::vector<book::MonthTab>& tabs, const std::string& caption);
 

@@ -93,14 +93,19 @@ TEST(EraDate, DatesTypedByHandAreRead) {
       {"2024/2/29", Date{2024, 2, 29}},
       // Not dates: kept as typed by the date box.
       {"", std::nullopt},           {"未定", std::nullopt},        {"2026/2/30", std::nullopt},  {"2023/2/29", std::nullopt},
-      {"2026/13/1", std::nullopt},  {"2026/0/10", std::nullopt},  {"2026/12", std::nullopt},    {"12/20", std::nullopt},
+      {"2026/13/1", std::nullopt},  {"2026/0/10", std::nullopt},  {"2026/12", std::nullopt},    {"R8.13.1", std::nullopt},
+      {"あした", std::nullopt},     {"0", std::nullopt},          {"2/30", std::nullopt},       {"12/24/", std::nullopt},
+      {"123/4", std::nullopt},      {"R8.12", std::nullopt},
+      // Month and day alone are this year's date.
+      {"12/24", Date{2026, 12, 24}}, {"12月24日", Date{2026, 12, 24}}, {"１２／２４", Date{2026, 12, 24}},
+      {"1-5", Date{2026, 1, 5}},      {"12月24", Date{2026, 12, 24}},
       {"2026/12-20", std::nullopt}, {"26/12/20", std::nullopt},   {"2026121", std::nullopt},    {"R1.4.30", std::nullopt},
       {"R0.5.1", std::nullopt},     {"X8.12.20", std::nullopt},   {"R8.12.20x", std::nullopt},  {"1850/1/1", std::nullopt},
       {"平成１５年", std::nullopt}, {"R101.1.1", std::nullopt},   {"2026/12/20/1", std::nullopt}, {"元年5月1日", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(readTypedDate(cp(c.typed)), c.date);
+    EXPECT_EQ(readTypedDate(cp(c.typed), Date{2026, 6, 15}), c.date);
   }
 }
 

@@ -1,6 +1,6 @@
 """The program started where its lock file cannot be made (the runtime directory is gone) says
 so, naming the file, and ends with an error status; a second copy started while one runs still
-ends at once and silently, leaving the first as it was."""
+ends at once without a word of its own, leaving the first running."""
 
 import os
 
@@ -23,7 +23,8 @@ def start_without_a_lock_file():
         if status == 0:
             raise RoadFailed("the program ended with status 0 without its lock file")
 
-        # A second copy beside a running one: gone at once, without a word.
+        # A second copy beside a running one: gone at once, without a word (it only brings the
+        # first to the front).
         first = s.start()
         s.wait_main_window()
         second = s.start()

@@ -253,16 +253,20 @@ TEST(BackupPeriod, FiltersAndNamePartsOfASpanOfMonths) {
     MonthSpan span;
     const char* text;
     const char* filter;
+    const char* dateFilter;  // the backup's: by the date's value
   } cases[] = {
       {"month end, the whole span", &monthEnd, 0, wholeSpan(monthEnd), "平成１３年０４月～平成１４年０３月",
-       "(作成日 >= '平成１３年０４月') and (作成日 <= '平成１４年０３月３１日')"},
+       "(作成日 >= '平成１３年０４月') and (作成日 <= '平成１４年０３月３１日')",
+       "(項番 >= '20010401') and (項番 <= '20020331') and (作成日 > '')"},
       {"settlement day 20, one month", &day20, 20, MonthSpan{2, 2}, "平成１５年０１月～平成１５年０１月",
-       "(作成日 >= '平成１４年１２月２１日') and  (作成日 <= '平成１５年０１月２０日')"},
+       "(作成日 >= '平成１４年１２月２１日') and  (作成日 <= '平成１５年０１月２０日')",
+       "(項番 >= '20021221') and (項番 <= '20030120') and (作成日 > '')"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(periodText(*c.tabs, c.span), cp(c.text));
     EXPECT_EQ(periodFilter(*c.tabs, c.span, c.settlement), cp(c.filter));
+    EXPECT_EQ(periodDateFilter(*c.tabs, c.span, c.settlement), cp(c.dateFilter));
   }
   std::vector<book::MonthTab> none;
   EXPECT_EQ(wholeSpan(none).from, -1);

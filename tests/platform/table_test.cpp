@@ -145,6 +145,110 @@ TEST_F(TableFileTest, ATableInUseByAnotherProcessIsRefused) {
   EXPECT_NO_THROW(open());  // the lock goes with the process, however it ends
 }
 
+/// A child process that holds the table as the desktop program does: open for writing, adding a
+/// record named after each byte the test sends it, and answering once it is committed.
+class WritingProgram {
+ public:
+  explicit WritingProgram(const std::string& directory) {
+    if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      auto c = Cursor::open(directory, schema());
+      for (char name = 'a';; ++name) {
+        c->append();
+        c->setInteger(0, name);
+        c->setText(1, std::string(1, name));
+        c->post();
+        char done = 1;
+        (void)!write(fromChild_[1], &done, 1);
+        char next = 0;
+        if (read(toChild_[0], &next, 1) != 1) _exit(0);
+      }
+    }
+    wait();
+  }
+  ~WritingProgram() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  /// Has the program add and commit one more record.
+  void writeOneMore() {
+    char next = 1;
+    ASSERT_EQ(write(toChild_[1], &next, 1), 1);
+    wait();
+  }
+
+ private:
+  void wait() {
+    char done = 0;
+    ASSERT_EQ(read(fromChild_[0], &done, 1), 1);
+  }
+  int toChild_[2];
+  int fromChild_[2];
+  pid_t pid_;
+};
+
+TEST_F(TableFileTest, AReaderReadsOneCommittedStateWhileTheWriterGoesOnAndASecondWriterIsRefused) {
+  open().reset();  // create it
+  WritingProgram program(dir.path());  // has written "a"
+  try {
+    open();
+    ADD_FAILURE() << "a second writer opened the table";
+  } catch (const TableError& e) {
+    EXPECT_NE(utf8(e.what()).find("は他のプログラムが使用中です"), std::string::npos) << utf8(e.what());
+  }
+  auto reader = Cursor::openForReading(dir.path(), schema());
+  program.writeOneMore();  // "b", committed while the reader reads
+  EXPECT_EQ(names(*reader), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(reader->recordCount(), 1);
+  EXPECT_EQ(names(*Cursor::openForReading(dir.path(), schema())), (std::vector<std::string>{"a", "b"}));
+  // Nothing is written through a reader; the writer goes on.
+  reader->append();
+  reader->setText(1, "x");
+  EXPECT_THROW(reader->post(), TableError);
+  reader.reset();
+  program.writeOneMore();
+  EXPECT_EQ(names(*Cursor::openForReading(dir.path(), schema())), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(TableFileTest, ATableReplacedWholeWaitsForItsReadersAndTheyReadTheOldOrTheNewRecords) {
+  {
+    auto c = open();
+    add(*c, 1, "old");
+  }
+  // A reader in another process that reads for a while; what it saw is its exit status.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    auto r = Cursor::openForReading(dir.path(), schema());
+    char ok = 1;
+    (void)!write(ready[1], &ok, 1);
+    bool same = true;
+    for (int i = 0; i < 30; ++i) {
+      same = same && names(*r) == std::vector<std::string>{"old"};
+      usleep(10 * 1000);
+    }
+    _exit(same ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  auto c = open();
+  c->replaceAll([&] {
+    for (int n = 1; n <= 3; ++n) {
+      const std::string name = "new" + std::to_string(n);
+      c->appendTexts(std::vector<std::string_view>{std::to_string(n), name, "", ""}.data(), 4);
+    }
+  });
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader saw the table change under it";
+  EXPECT_EQ(names(*c), (std::vector<std::string>{"new1", "new2", "new3"}));
+  c.reset();
+  EXPECT_EQ(names(*Cursor::openForReading(dir.path(), schema())), (std::vector<std::string>{"new1", "new2", "new3"}));
+  EXPECT_EQ(names(*open()), (std::vector<std::string>{"new1", "new2", "new3"}));
+}
+
 TEST_P(TableTest, FieldErrorsCarryTheEngineMessages) {
   auto c = open();
   try {

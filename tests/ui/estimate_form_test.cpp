@@ -312,41 +312,98 @@ TEST_F(MainWindowTest, DatesTypedByHandBecomeEraDateTextsOnLeavingTheBox) {
     const char* box;
     const char* typed;
     const char* stored;
-    bool hint;  // told it is no date
   } cases[] = {
-      {"Memo1", "2026/12/20", "令和０８年１２月２０日", false},
-      {"Memo1", "2026-12-20", "令和０８年１２月２０日", false},
-      {"Memo1", "20261220", "令和０８年１２月２０日", false},
-      {"Memo1", "R8.12.20", "令和０８年１２月２０日", false},
-      {"Memo1", "令和8年12月20日", "令和０８年１２月２０日", false},
-      {"DBMemo31", "H31.4.30", "平成３１年０４月３０日", false},
-      {"DBMemo31", "未定", "未定", true},
-      {"DBMemo31", "2026/2/30", "2026/2/30", true},
+      {"Memo1", "12/24", "平成１５年１２月２４日"},  // this year's (today is 2003-07-04)
+      {"DBMemo31", "12月24日", "平成１５年１２月２４日"},
+      {"DBMemo31", "H31.4.30", "平成３１年０４月３０日"},
+      {"Memo1", "2026/12/20", "令和０８年１２月２０日"},
+      {"Memo1", "2026-12-20", "令和０８年１２月２０日"},
+      {"Memo1", "20261220", "令和０８年１２月２０日"},
+      {"Memo1", "R8.12.20", "令和０８年１２月２０日"},
+      {"Memo1", "令和8年12月20日", "令和０８年１２月２０日"},
   };
   auto* comment = form->control<QWidget>(QStringLiteral("DBMemo8"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    form->statusBar()->clearMessage();
     auto* box = form->control<vendaro::ui::DBMemo>(QString::fromLatin1(c.box));
     type(box, u8(c.typed));
     comment->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(current(std::string(c.box) == "Memo1" ? "作成日" : "見積有効期限"), u8(c.stored));
     EXPECT_EQ(box->toPlainText(), u8(c.stored));
-    EXPECT_EQ(form->statusBar()->currentMessage().contains(u8(c.typed)), c.hint) << form->statusBar()->currentMessage().toStdString();
   }
+  // An empty date box is allowed.
+  auto* valid = form->control<vendaro::ui::DBMemo>(QStringLiteral("DBMemo31"));
+  valid->setFocus();
+  valid->selectAll();
+  QTest::keyClick(valid, Qt::Key_Delete);
+  comment->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(current("見積有効期限"), QString());
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('|')).toStdString();
   // Filed under the month of the day typed.
   ASSERT_TRUE(form->dataSource().post());
   EXPECT_EQ(form->estimates().integer(cp("項番")), 20261220);
   EXPECT_TRUE(tabs().contains(u8("令和０８年１２月")));
-  // Leaving a date box without typing leaves even a text that is no date alone, and says nothing.
-  form->statusBar()->clearMessage();
-  form->control<QWidget>(QStringLiteral("DBMemo31"))->setFocus();
-  QApplication::processEvents();
-  comment->setFocus();
-  QApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, TextThatIsNoDateIsRefusedInTheBoxAndOnSaving) {
+  seed({{"平成１５年０２月２８日", "b"}});
+  open();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  struct Case {
+    const char* box;
+    const char* caption;
+    const char* typed;
+  } cases[] = {
+      {"Memo1", "作成日", "2026/2/30"},  {"Memo1", "作成日", "R8.13.1"}, {"DBMemo31", "有効期限", "あした"},
+      {"DBMemo31", "有効期限", "0"},     {"DBMemo31", "有効期限", "未定"},
+  };
+  auto* comment = form->control<QWidget>(QStringLiteral("DBMemo8"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString refusal = u8(c.caption) + u8("：「") + u8(c.typed) + u8("」は日付として読めません。");
+    auto* box = form->control<vendaro::ui::DBMemo>(QString::fromLatin1(c.box));
+    const QString before = box->toPlainText();
+    dialogs.shown.clear();
+    type(box, u8(c.typed));
+    comment->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.back().startsWith(refusal)) << dialogs.shown.back().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->toPlainText(), u8(c.typed));
+    EXPECT_EQ(current(std::string(c.box) == "Memo1" ? "作成日" : "見積有効期限"), before);
+    // Nor is it saved: the navigator's post and a move to another estimate say why and keep the edit.
+    EXPECT_FALSE(form->dataSource().post());
+    EXPECT_FALSE(form->dataSource().next());
+    ASSERT_EQ(dialogs.shown.size(), 3);
+    EXPECT_TRUE(dialogs.shown.back().startsWith(refusal)) << dialogs.shown.back().toStdString();
+    EXPECT_EQ(form->estimates().state(), table::Cursor::State::Edit);
+    EXPECT_EQ(box->toPlainText(), u8(c.typed));
+    form->dataSource().cancel();
+  }
+  form.reset();
+  auto stored = book::openEstimateTable(cardata());
+  stored->first();
+  EXPECT_EQ(stored->text(cp("作成日")), cp("平成１５年０２月２８日"));
+  EXPECT_TRUE(stored->text(cp("見積有効期限")).empty());
+}
+
+TEST_F(MainWindowTest, AnEstimateKeptWithADateThatIsNoDateIsSavedOnlyOnceTheDateIsMended) {
+  seed({{"未定", "b"}});  // as `vendaro-cli add` and a restore may store it
+  open();
+  type(form->control<vendaro::ui::DBMemo>(QStringLiteral("YomiDBMemo1")), u8("山田"));
+  form->DBNavigator1->button(vendaro::ui::DBNavigator::Post)->click();
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.shown.back().startsWith(u8("作成日：「未定」は日付として読めません。"))) << dialogs.shown.back().toStdString();
+  EXPECT_EQ(form->estimates().state(), table::Cursor::State::Edit);
+  type(form->control<vendaro::ui::DBMemo>(QStringLiteral("Memo1")), u8("7/1"));
+  form->DBNavigator1->button(vendaro::ui::DBNavigator::Post)->click();
   EXPECT_EQ(form->estimates().state(), table::Cursor::State::Browse);
-  EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+  EXPECT_EQ(current("作成日"), u8("平成１５年０７月０１日"));
+  EXPECT_EQ(current("氏名"), u8("山田"));
 }
 
 TEST_F(MainWindowTest, EveryEnterMovesTheFocusAndInsertsNoLineBreak) {

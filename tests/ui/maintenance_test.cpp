@@ -222,6 +222,15 @@ TEST_F(MaintenanceMenuTest, RestoreRebuildsTheTabsOnceAndShowsTheNewestEstimate)
   EXPECT_EQ(current("作成日"), u8("平成１５年０１月１０日"));
 }
 
+TEST_F(MaintenanceMenuTest, RestoreStoresADateThatIsNoDateAsTheFileHoldsIt) {
+  open();
+  std::ofstream(dir.file("data.CSV"), std::ios::binary) << cp("作成日,氏名\r\n未定,a\r\n2026/2/30,b\r\n");
+  dialogs.files.push_back(QString::fromStdString(dir.file("data.CSV")));
+  form->menuItem(QStringLiteral("ReSt1"))->trigger();
+  EXPECT_EQ(form->TotalPanel->text(), QStringLiteral("2"));
+  EXPECT_EQ(dialogs.shown, QStringList{u8("ﾘｽﾄｱﾌｧｲﾙの指定")});  // the file dialog, and no refusal
+}
+
 TEST_F(MaintenanceMenuTest, RestoreRefusalsAndAStoppedRestore) {
   seed({{"平成１０年０１月０１日", "old"}});
   open();

@@ -90,7 +90,11 @@ class TEstimateDataForm : public QMainWindow {
   void editDate(const char* fieldUtf8);
   /// A date box left after typing: a date typed by hand (2026/12/20, R8.12.20, ...) becomes the
   /// era date text of that day; other text stays as typed, with a hint that it is no date.
-  void dateBoxLeft(vendaro::ui::DBMemo* box);
+  /// A date box stores what is typed as an era date text, and refuses (naming `captionUtf8`) a text
+  /// that is no date.
+  void bindDateBox(vendaro::ui::DBMemo* box, const char* captionUtf8);
+  /// An estimate edited here is not saved while a date of it is no date.
+  void refuseUnreadableDatesOnSave();
 
   /// The first tick after start: the steps registered by the subsystems, in order.
   std::vector<std::function<bool()>> firstTickSteps;

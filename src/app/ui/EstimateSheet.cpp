@@ -514,8 +514,9 @@ void TEstimateDataForm::buildSheet(QWidget* page) {
             [this] { showHint(u8(" ダブルクリックでカレンダー表示で入力出来ます。")); });
     const char* field = std::string(dateMemo) == "Memo1" ? "作成日" : "見積有効期限";
     connect(memo, &vendaro::ui::DBMemo::doubleClicked, this, [this, field] { editDate(field); });
-    connect(memo, &vendaro::ui::DBMemo::exit, this, [this, memo] { dateBoxLeft(memo); });
+    bindDateBox(memo, std::string(dateMemo) == "Memo1" ? "作成日" : "有効期限");
   }
+  refuseUnreadableDatesOnSave();
 }
 
 }  // namespace vendaro::app::ui

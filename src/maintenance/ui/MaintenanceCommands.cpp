@@ -57,7 +57,7 @@ void MaintenanceCommands::Back1Click() {
       const auto& tabs = host_.monthTabs();
       MonthSpan span = periodDialog_->span();
       namePart = periodText(tabs, span);
-      std::string filter = periodFilter(tabs, span, host_.settlementDay());
+      std::string filter = periodDateFilter(tabs, span, host_.settlementDay());
       if (!source.run([&](table::Cursor& c) {
             c.setFilter(filter);
             c.setFiltered(true);

@@ -41,6 +41,12 @@ std::unique_ptr<Cursor> Cursor::open(const std::string& location, const TableSch
                 schema);
 }
 
+std::unique_ptr<Cursor> Cursor::openForReading(const std::string& location, const TableSchema& schema) {
+  return opened(isDatabaseLocation(location) ? openPostgresTable(location, schema)
+                                             : openSqliteTableForReading(location, schema),
+                schema);
+}
+
 std::unique_ptr<Cursor> Cursor::openShared(const std::string& location, const TableSchema& schema) {
   return opened(isDatabaseLocation(location) ? openPostgresTableShared(location, schema)
                                              : openSqliteTableShared(location, schema),

@@ -2,10 +2,11 @@
 // A cursor on one table: the records visible through the current filter, in the current order,
 // with one current record and a record buffer for editing.
 //
-// The table lives in one of two homes (backend.h): a SQLite file in the CARDATA directory, held
-// with an exclusive lock while it is open, or a table of a PostgreSQL database that several seats
-// share. The view is the list of record ids in the current order and filter; the current record is
-// read on demand. A post is one committed transaction and returns only after the commit.
+// The table lives in one of two homes (backend.h): a SQLite file in the CARDATA directory, which
+// one program writes at a time while others may read it, or a table of a PostgreSQL database that
+// several seats share. The view is the list of record ids in the current order and filter; the
+// current record is read on demand. A post is one committed transaction and returns only after
+// the commit.
 //
 // On a shared table every record carries a version. A post or delete of a record that another
 // seat wrote since this cursor read it is refused with RecordConflict, and the edit stays. A
@@ -40,6 +41,11 @@ class Cursor {
   /// process; such a table is left unchanged. The cursor stands on the first record of the natural
   /// order.
   static std::unique_ptr<Cursor> open(const std::string& location, const TableSchema& schema);
+  /// Opens the table in `location` to read one committed state of it while another program may
+  /// be writing it (a backup or a dump while the desktop program is open): the whole run reads the
+  /// state of its start, and holds no writer's lock (the program can start meanwhile). In a
+  /// database, the same as open. Writing through the cursor fails with TableError.
+  static std::unique_ptr<Cursor> openForReading(const std::string& location, const TableSchema& schema);
   /// Opens a table that another program owns, for reading only: a file without holding its lock,
   /// so that its owner can go on reading and writing it meanwhile, its fields found by name among
   /// the file's columns whatever their order and whatever other columns it has; or the table of
@@ -135,6 +141,8 @@ class Cursor {
   void appendTexts(const std::string_view* values, std::size_t count);
   /// Saves a pending edit if anything was written, else drops it.
   void checkBrowseMode();
+  /// True while bulk work holds the table in a Transaction.
+  bool inTransaction() const { return transactionDepth_ > 0; }
 
   Hook beforePost;
   Hook afterPost;

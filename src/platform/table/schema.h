@@ -16,6 +16,12 @@ class TableError : public std::runtime_error {
   explicit TableError(const std::string& cp932Message) : std::runtime_error(cp932Message) {}
 };
 
+/// A table file another program holds for writing ("... は他のプログラムが使用中です").
+class TableInUse : public TableError {
+ public:
+  using TableError::TableError;
+};
+
 /// A post or delete refused because another seat wrote or deleted the record since this seat read
 /// it. Nothing was written; the edit stays in the record buffer.
 class RecordConflict : public TableError {

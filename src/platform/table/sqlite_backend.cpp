@@ -108,12 +108,15 @@ sqlite3* openConnection(const std::string& path, int flags) {
   return db;
 }
 
-/// The settings of every connection to a table this program owns.
-void configureConnection(sqlite3* db) {
-  sqlite3_busy_timeout(db, 0);
+/// The settings of every connection to a table this program owns. `alone`: the connection keeps
+/// the file to itself for as long as it is open, its log's index in its own memory (see
+/// openSqliteTable).
+void configureConnection(sqlite3* db, bool alone) {
+  if (alone) execOn(db, "PRAGMA locking_mode=EXCLUSIVE");
+  // Only one program writes a table (the writer's lock below); a reader takes the engine's locks
+  // for moments only, so waiting a little for one is enough.
+  sqlite3_busy_timeout(db, 2000);
   sqlite3_extended_result_codes(db, 0);
-  // Hold the file for the whole run: another process can neither read nor write it meanwhile.
-  execOn(db, "PRAGMA locking_mode=EXCLUSIVE");
   execOn(db, "PRAGMA synchronous=FULL");
   // The undo records of the savepoint around each write stay in memory: bulk work writes
   // thousands of records in one transaction, and a scratch file per savepoint costs more than
@@ -133,6 +136,74 @@ bool syncPath(const std::string& path) {
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+// The program's own locks on a table file, on bytes far from those the engine locks (from 1 GiB
+// on), and held per open file, so that the engine closing a descriptor of the file drops none:
+// the writer's byte is held by the one program that writes the table for as long as it has it
+// open; the readers' byte is held shared by each reader, and taken whole by the writer while it
+// puts a new file in the table's place, so that no reader is left inside the old one.
+constexpr off_t kWriterByte = 0x50000000;
+constexpr off_t kReadersByte = 0x50000001;
+// How long a reader waits for the writer to finish putting a new file in place, and the writer
+// for readers to finish before it does.
+constexpr int kReplaceWaitMs = 20000;
+
+/// Takes a lock of `type` on one byte; false when another open file holds a conflicting one.
+/// Throws the system's reason for any other failure.
+bool lockByte(int fd, short type, off_t byte, const std::string& path) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno == EAGAIN || errno == EACCES) return false;
+  throw TableError(sjis::lit("テーブル ") + quotedName(path) + sjis::lit(" を開けません: ") +
+                   sjis::fromUtf8Lossy(std::strerror(errno)));
+}
+
+/// Tries `attempt` until it succeeds or the wait is over.
+template <class Attempt>
+bool retryFor(int ms, Attempt attempt) {
+  for (int waited = 0;; waited += 20) {
+    if (attempt()) return true;
+    if (waited >= ms) return false;
+    ::usleep(20 * 1000);
+  }
+}
+
+/// True when the open file is the one the path names now (no other file was put in its place).
+bool stillNamed(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+TableInUse inUse(const std::string& path) {
+  return TableInUse(sjis::lit("テーブル ") + quotedName(path) + sjis::lit(" は他のプログラムが使用中です"));
+}
+
+/// Opens the table file and takes the writer's lock; throws inUse when another program holds it.
+int takeWriterLock(const std::string& path) {
+  for (int tries = 0; tries < 100; ++tries) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw openError(path, std::strerror(errno));
+    bool held = false;
+    try {
+      held = lockByte(fd, F_WRLCK, kWriterByte, path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (!held) {
+      ::close(fd);
+      throw inUse(path);
+    }
+    if (stillNamed(fd, path)) return fd;
+    ::close(fd);  // the writer before put a new file in place meanwhile: take that one
+  }
+  throw inUse(path);
 }
 
 /// Creates the empty file `path` with exactly `mode`, whatever the umask (the engine gives a
@@ -203,14 +274,23 @@ bool matchesSchema(sqlite3* db, const TableSchema& schema, int& rc) {
 constexpr const char* kBulkCache = "PRAGMA cache_size=-65536";
 constexpr const char* kNormalCache = "PRAGMA cache_size=-2000";
 
+/// What a connection holds of the table beside the engine's own locks.
+enum class Role {
+  Owner,   ///< a table another program owns, read without any lock of this program's
+  Writer,  ///< the one program that writes the table: it holds the writer's lock
+  Reader,  ///< reads one committed state of the table, which a writer may have open meanwhile
+};
+
 class SqliteBackend final : public Backend {
  public:
-  SqliteBackend(sqlite3* db, std::string path, const TableSchema& schema)
-      : db_(db), path_(std::move(path)), schema_(schema) {}
+  SqliteBackend(sqlite3* db, std::string path, const TableSchema& schema, Role role, int lockFd, bool alone)
+      : db_(db), path_(std::move(path)), schema_(schema), role_(role), lockFd_(lockFd), alone_(alone) {}
 
   ~SqliteBackend() override {
     for (sqlite3_stmt* st : {selectRow_, insertRow_, updateRow_, deleteRow_, sortKey_}) sqlite3_finalize(st);
     sqlite3_close(db_);
+    // Only after the engine has closed the file (and written its log back) may another writer come.
+    if (lockFd_ >= 0) ::close(lockFd_);
   }
 
   void prepareStatements() {
@@ -236,11 +316,16 @@ class SqliteBackend final : public Backend {
       execOn(db_, "ROLLBACK");
       return;
     }
+    // A reader stays in its opening transaction: everything it reads is the state it began with.
+    if (role_ == Role::Reader) return;
     if (execOn(db_, "COMMIT") != SQLITE_OK) {
       std::string reason = sqlite3_errmsg(db_);
       execOn(db_, "ROLLBACK");
       throw openError(path_, reason);
     }
+    // The log lets a reader (a backup while the program is open) read the last committed state
+    // while the writer goes on. Tables are made with it; this only turns an older file over.
+    if (role_ == Role::Writer) execOn(db_, "PRAGMA journal_mode=WAL");
   }
 
   std::vector<int64_t> ids(const SqlCondition* where, const Order& order) override {
@@ -415,7 +500,16 @@ class SqliteBackend final : public Backend {
         throw openError(fresh, error);
       }
     }
-    sqlite3* newDb = openConnection(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // The new file is this writer's from the start, before it takes the table's name.
+    const int freshLock = takeWriterLock(fresh);
+    sqlite3* newDb = nullptr;
+    try {
+      newDb = openConnection(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    } catch (...) {
+      ::close(freshLock);
+      ::unlink(fresh.c_str());
+      throw;
+    }
     std::string tableSql = createSql(schema_);
     tableSql = tableSql.substr(0, tableSql.find(");\n") + 3);
     for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF",
@@ -438,10 +532,15 @@ class SqliteBackend final : public Backend {
       if (sqlite3_close(newDb) != SQLITE_OK) throw openError(fresh, sqlite3_errmsg(newDb));
       newDb = nullptr;
       if (!syncPath(fresh)) throw openError(fresh, std::strerror(errno));
+      // No reader may be left inside the old file when the new one takes its name: its log
+      // would be taken for the new file's. Readers finish what they read; new ones wait.
+      if (!retryFor(kReplaceWaitMs, [&] { return lockByte(lockFd_, F_WRLCK, kReadersByte, path_); }))
+        throw inUse(path_);
     } catch (...) {
       --depth_;
       finalizeAll();
       if (newDb) sqlite3_close(newDb);
+      ::close(freshLock);
       for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((fresh + suffix).c_str());
       db_ = oldDb;
       prepareStatements();
@@ -453,17 +552,27 @@ class SqliteBackend final : public Backend {
     sqlite3_close(oldDb);
     db_ = nullptr;
     std::string error;
-    if (::rename(fresh.c_str(), path_.c_str()) != 0) error = std::strerror(errno);
+    const bool renamed = ::rename(fresh.c_str(), path_.c_str()) == 0;
+    if (!renamed) error = std::strerror(errno);
     syncPath(directoryOf(path_));
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
-      configureConnection(db_);
+      configureConnection(db_, alone_);
       // Take the file's lock again at once, as opening does.
       rc = execOn(db_, "BEGIN EXCLUSIVE");
       if (rc == SQLITE_OK) rc = execOn(db_, "COMMIT");
     }
     if (rc != SQLITE_OK) error = db_ ? sqlite3_errmsg(db_) : "out of memory";
     if (db_) prepareStatements();
+    if (renamed) {
+      // The old file's locks go with it; readers waiting on it find the new file.
+      ::close(lockFd_);
+      lockFd_ = freshLock;
+    } else {
+      ::close(freshLock);
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((fresh + suffix).c_str());
+      lockByte(lockFd_, F_UNLCK, kReadersByte, path_);
+    }
     if (!error.empty()) throw openError(path_, error);
   }
 
@@ -584,12 +693,16 @@ class SqliteBackend final : public Backend {
   sqlite3_stmt* deleteRow_ = nullptr;
   sqlite3_stmt* sortKey_ = nullptr;
   std::string sortKeyFor_;
+  Role role_;
+  int lockFd_;
+  bool alone_;
 };
 
 /// The backend on an open connection whose opening transaction has begun; a failure ends the
 /// opening, leaving the file as it was.
-std::unique_ptr<Backend> backendOn(sqlite3* db, const std::string& path, const TableSchema& schema) {
-  auto backend = std::make_unique<SqliteBackend>(db, path, schema);
+std::unique_ptr<Backend> backendOn(sqlite3* db, const std::string& path, const TableSchema& schema, Role role,
+                                   int lockFd, bool alone = false) {
+  auto backend = std::make_unique<SqliteBackend>(db, path, schema, role, lockFd, alone);
   try {
     backend->prepareStatements();
   } catch (...) {
@@ -633,7 +746,7 @@ std::unique_ptr<Backend> openSqliteTableShared(const std::string& directory, con
     if (std::find(columns.begin(), columns.end(), sjis::toUtf8(field.name)) == columns.end()) refuse(fieldNotFound(field.name));
 
   // Read by name, the records come out whatever the file's own order of columns.
-  return backendOn(db, path, schema);
+  return backendOn(db, path, schema, Role::Owner, -1);
 }
 
 bool sqliteTableExists(const std::string& directory, const TableSchema& schema) {
@@ -644,22 +757,102 @@ std::unique_ptr<Backend> openSqliteTable(const std::string& directory, const Tab
   std::string path = joinPath(directory, schema.fileName());
   if (!fileExists(path)) createTableFile(path, schema);
 
-  sqlite3* db = openConnection(path, SQLITE_OPEN_READWRITE);
-  auto refuse = [&](const TableError& error) {
+  const int lockFd = takeWriterLock(path);
+  sqlite3* db = nullptr;
+  auto refuse = [&](const auto& error) {
     execOn(db, "ROLLBACK");
     sqlite3_close(db);
+    ::close(lockFd);
     throw error;
   };
-  configureConnection(db);
-  int rc = execOn(db, "BEGIN EXCLUSIVE");
-  bool ok = rc == SQLITE_OK && matchesSchema(db, schema, rc);
-  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-    refuse(TableError(sjis::lit("テーブル ") + quotedName(path) + sjis::lit(" は他のプログラムが使用中です")));
+  // The log's index is a small file beside the table that every connection shares, so that
+  // readers can come. Where it cannot be made (a full disk), the writer keeps the file to itself,
+  // the index in its own memory, as long as it has it open: it works on, and readers are refused.
+  int rc = SQLITE_OK;
+  bool ok = false, alone = false;
+  for (;;) {
+    try {
+      db = openConnection(path, SQLITE_OPEN_READWRITE);
+    } catch (...) {
+      ::close(lockFd);
+      throw;
+    }
+    configureConnection(db, alone);
+    rc = execOn(db, "BEGIN EXCLUSIVE");
+    ok = rc == SQLITE_OK && matchesSchema(db, schema, rc);
+    if (ok || rc != SQLITE_IOERR || alone) break;
+    execOn(db, "ROLLBACK");
+    sqlite3_close(db);
+    alone = true;
+  }
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) refuse(inUse(path));
   if (!ok && (rc == SQLITE_OK || rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR))
     refuse(TableError(sjis::lit("ファイル ") + quotedName(path) + sjis::lit(" は有効なテーブルではありません")));
   if (!ok) refuse(openError(path, sqlite3_errmsg(db)));
 
-  return backendOn(db, path, schema);
+  return backendOn(db, path, schema, Role::Writer, lockFd, alone);
+}
+
+std::unique_ptr<Backend> openSqliteTableForReading(const std::string& directory, const TableSchema& schema) {
+  const std::string path = joinPath(directory, schema.fileName());
+  if (!fileExists(path)) createTableFile(path, schema);
+  int lockFd = -1;
+  const bool entered = retryFor(kReplaceWaitMs, [&] {
+    lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFd < 0) throw openError(path, std::strerror(errno));
+    bool held = false;
+    try {
+      held = lockByte(lockFd, F_RDLCK, kReadersByte, path);
+    } catch (...) {
+      ::close(lockFd);
+      throw;
+    }
+    // A writer putting a new file in place holds the byte; once it is in, read the new file.
+    if (held && stillNamed(lockFd, path)) return true;
+    ::close(lockFd);
+    lockFd = -1;
+    return false;
+  });
+  if (!entered) throw inUse(path);
+
+  // Opened for writing, though nothing is written through it: a reader takes its part in the
+  // engine's log like any connection (and, as the last one to close, writes the log back), so
+  // that the writer never copies its log into the file under it.
+  sqlite3* db = nullptr;
+  auto refuse = [&](const auto& error) {
+    execOn(db, "ROLLBACK");
+    sqlite3_close(db);
+    ::close(lockFd);
+    throw error;
+  };
+  // As the writer: where the log's index cannot be made (a full disk), the reader keeps the file
+  // to itself while it reads, and a writer then has to wait.
+  int rc = SQLITE_OK;
+  bool ok = false, alone = false;
+  for (;;) {
+    try {
+      db = openConnection(path, SQLITE_OPEN_READWRITE);
+    } catch (...) {
+      ::close(lockFd);
+      throw;
+    }
+    configureConnection(db, alone);
+    execOn(db, "PRAGMA query_only=ON");
+    // One read transaction from here to the end: the state committed when it began, whatever the
+    // writer commits meanwhile.
+    rc = execOn(db, "BEGIN");
+    ok = rc == SQLITE_OK && matchesSchema(db, schema, rc);
+    if (ok || rc != SQLITE_IOERR || alone) break;
+    execOn(db, "ROLLBACK");
+    sqlite3_close(db);
+    alone = true;
+  }
+  // A writer that keeps the file to itself (see openSqliteTable).
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) refuse(inUse(path));
+  if (!ok && (rc == SQLITE_OK || rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR))
+    refuse(TableError(sjis::lit("ファイル ") + quotedName(path) + sjis::lit(" は有効なテーブルではありません")));
+  if (!ok) refuse(openError(path, sqlite3_errmsg(db)));
+  return backendOn(db, path, schema, Role::Reader, lockFd, alone);
 }
 
 }  // namespace vendaro::table
