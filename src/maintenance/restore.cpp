@@ -333,7 +333,9 @@ RestoreOutcome runRestore(table::Cursor& estimates, const std::string& chosenPat
   if (!append && confirmReplace) {
     estimates.checkBrowseMode();
     estimates.setFiltered(false);
-    if (!confirmReplace(estimates.recordCount(), countRestoreRecords(path, head.header)))
+    // An empty book loses nothing: there is nothing to ask.
+    if (const int inBook = estimates.recordCount();
+        inBook > 0 && !confirmReplace(inBook, countRestoreRecords(path, head.header)))
       return RestoreOutcome::NotConfirmed;
   }
   report = restoreEstimates(estimates, path, columns, head.header, append, head.columns.size());

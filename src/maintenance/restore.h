@@ -104,8 +104,9 @@ int countRestoreRecords(const std::string& path, bool header);
 /// The restore command without its windows: the chosen path's .CSV file, the 住所録 refusal, the
 /// header or the pattern (asked through `choosePattern` only for a file without a header; nothing
 /// from it means stop), the 分割 append, and the load. Throws as restoreEstimates does.
-/// Before a restore that replaces the book deletes anything, `confirmReplace` (when given) is asked
-/// with how many estimates the book holds and how many the file holds; false stops it.
+/// Before a restore that replaces a book holding estimates deletes anything, `confirmReplace` (when
+/// given) is asked with how many estimates the book holds and how many the file holds; false stops
+/// it.
 RestoreOutcome runRestore(table::Cursor& estimates, const std::string& chosenPath,
                           const std::function<std::optional<std::vector<std::string>>()>& choosePattern,
                           RestoreReport& report,

@@ -228,7 +228,8 @@ TEST_F(MaintenanceMenuTest, RestoreStoresADateThatIsNoDateAsTheFileHoldsIt) {
   dialogs.files.push_back(QString::fromStdString(dir.file("data.CSV")));
   form->menuItem(QStringLiteral("ReSt1"))->trigger();
   EXPECT_EQ(form->TotalPanel->text(), QStringLiteral("2"));
-  EXPECT_EQ(dialogs.shown, QStringList{u8("ﾘｽﾄｱﾌｧｲﾙの指定")});  // the file dialog, and no refusal
+  // The file dialog and what was done: no question for an empty book, and no refusal.
+  EXPECT_EQ(dialogs.shown, (QStringList{u8("ﾘｽﾄｱﾌｧｲﾙの指定"), u8("data.CSV から 2 件の見積をリストアしました。")}));
 }
 
 TEST_F(MaintenanceMenuTest, RestoreRefusalsAndAStoppedRestore) {

@@ -127,13 +127,11 @@ void MaintenanceCommands::ReSt1Click() {
   std::string dropped = droppedNotice(report);
   if (!dropped.empty()) dialogs().message(host_.window, toQ(dropped));
   const QString file = QFileInfo(chosen).fileName();
-  dialogs().message(host_.window,
-                    !nameHolds(fileSystemPath(chosen), "分割")
-                        ? u8("%1 から %2 件の見積をリストアしました。前にあった %3 件は削除しました。")
-                              .arg(file)
-                              .arg(report.stored)
-                              .arg(report.deleted)
-                        : u8("%1 から %2 件の見積を追加しました。").arg(file).arg(report.stored));
+  QString done = nameHolds(fileSystemPath(chosen), "分割")
+                     ? u8("%1 から %2 件の見積を追加しました。").arg(file).arg(report.stored)
+                     : u8("%1 から %2 件の見積をリストアしました。").arg(file).arg(report.stored);
+  if (report.deleted > 0) done += u8("前にあった %1 件は削除しました。").arg(report.deleted);
+  dialogs().message(host_.window, done);
 }
 
 void MaintenanceCommands::N16Click() {
