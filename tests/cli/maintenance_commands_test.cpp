@@ -11,6 +11,7 @@
 #include "book/estimate_table.h"
 #include "platform/sjis.h"
 #include "support/cli_run.h"
+#include "support/held_elsewhere.h"
 #include "support/temp_dir.h"
 
 namespace vendaro {
@@ -71,18 +72,8 @@ TEST(MaintenanceCommands, TheNightlyBackupRunsWhileTheProgramHasTheBookOpen) {
   test::TempDir dir;
   for (const char* name : {"山田", "佐藤"}) ASSERT_EQ(cli(dir.path(), std::string("add 氏名=") + name).status, 0);
   // The book held as the desktop program holds it, in a process of its own.
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t program = fork();
-  if (program == 0) {
-    auto estimates = book::openEstimateTable(dir.file("CARDATA"));
-    char ok = 1;
-    (void)!write(ready[1], &ok, 1);
-    pause();
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  test::HeldElsewhere program([&] { return std::shared_ptr<void>(book::openEstimateTable(dir.file("CARDATA"))); });
+  ASSERT_TRUE(program.held());
 
   test::CliRun backup = cli(dir.path(), "backup nightly");
   EXPECT_EQ(backup.status, 0) << backup.out;
@@ -96,8 +87,7 @@ TEST(MaintenanceCommands, TheNightlyBackupRunsWhileTheProgramHasTheBookOpen) {
   EXPECT_NE(add.out.find("Estimate.DB"), std::string::npos) << add.out;
   EXPECT_NE(add.out.find("は他のプログラムが使用中です"), std::string::npos) << add.out;
 
-  kill(program, SIGKILL);
-  waitpid(program, nullptr, 0);
+  program.release();
   EXPECT_EQ(book::openEstimateTable(dir.file("CARDATA"))->recordCount(), 2);
 }
 

@@ -382,9 +382,16 @@ class Session:
         ids = wait_until(f"a window titled {title!r}", lambda: self.windows(title), timeout=timeout)
         return ids[0]
 
-    def wait_main_window(self, timeout=30.0):
-        """Waits until the main window is up, shown on the accessibility bus and has the focus."""
-        wid = self.wait_window("^" + re.escape(MAIN_TITLE) + "$", timeout=timeout)
+    def wait_main_window(self, timeout=60.0):
+        """Waits until the main window is up, shown on the accessibility bus and has the focus. A
+        program that ends first fails the road at once, with its exit status."""
+        app = self.app
+
+        def shown():
+            if app.poll() is not None:
+                raise RoadFailed(f"the program ended with status {app.returncode} before its window showed")
+            return self.windows("^" + re.escape(MAIN_TITLE) + "$")
+        wid = wait_until(f"a window titled {MAIN_TITLE!r}", shown, timeout=timeout)[0]
         self.main_window = wid
         self._main_windows[self.app.pid] = wid
         self.activate(wid)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/held_elsewhere.h"
 #include "support/temp_dir.h"
 
 namespace vendaro {
@@ -14,19 +15,11 @@ namespace {
 TEST(SingleInstance, ASecondCopyIsRefusedUntilTheFirstEndsHoweverItEnds) {
   test::TempDir dir;
   setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t first = fork();
-  if (first == 0) {
-    SingleInstance lock("EX_Vendaro");
-    char ok = lock.acquired() ? 1 : 0;
-    (void)!write(ready[1], &ok, 1);
-    pause();
-    _exit(0);
-  }
-  char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, 1);
+  test::HeldElsewhere first([] {
+    auto lock = std::make_shared<SingleInstance>("EX_Vendaro");
+    return lock->acquired() ? std::shared_ptr<void>(lock) : nullptr;
+  });
+  ASSERT_TRUE(first.held());
   {
     SingleInstance second("EX_Vendaro");
     EXPECT_FALSE(second.acquired());
@@ -34,8 +27,7 @@ TEST(SingleInstance, ASecondCopyIsRefusedUntilTheFirstEndsHoweverItEnds) {
     SingleInstance other("EX_Other");
     EXPECT_TRUE(other.acquired());
   }
-  kill(first, SIGKILL);  // a crash releases the lock as well
-  waitpid(first, nullptr, 0);
+  first.release();  // a crash releases the lock as well
   SingleInstance after("EX_Vendaro");
   EXPECT_TRUE(after.acquired());
   unsetenv("XDG_RUNTIME_DIR");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/sjis.h"
+#include "support/held_elsewhere.h"
 #include "support/pg_server.h"
 #include "support/temp_dir.h"
 
@@ -121,18 +122,8 @@ TEST_P(TableTest, ATableOfAnotherShapeIsRefused) {
 
 TEST_F(TableFileTest, ATableInUseByAnotherProcessIsRefused) {
   open().reset();  // create it
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    auto c = Cursor::open(dir.path(), schema());
-    char ok = 1;
-    (void)!write(ready[1], &ok, 1);
-    pause();
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  test::HeldElsewhere program([&] { return std::shared_ptr<void>(Cursor::open(dir.path(), schema())); });
+  ASSERT_TRUE(program.held());
   try {
     open();
     ADD_FAILURE() << "opened a table another process holds";
@@ -140,8 +131,7 @@ TEST_F(TableFileTest, ATableInUseByAnotherProcessIsRefused) {
     EXPECT_NE(utf8(e.what()).find("使用中"), std::string::npos) << utf8(e.what());
     EXPECT_NE(utf8(e.what()).find("Test.DB"), std::string::npos);
   }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  program.release();
   EXPECT_NO_THROW(open());  // the lock goes with the process, however it ends
 }
 

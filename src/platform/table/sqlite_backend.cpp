@@ -753,11 +753,19 @@ bool sqliteTableExists(const std::string& directory, const TableSchema& schema) 
   return fileExists(joinPath(directory, schema.fileName()));
 }
 
-std::unique_ptr<Backend> openSqliteTable(const std::string& directory, const TableSchema& schema) {
-  std::string path = joinPath(directory, schema.fileName());
-  if (!fileExists(path)) createTableFile(path, schema);
+namespace {
 
-  const int lockFd = takeWriterLock(path);
+/// The connection of a writer or a reader to a table file whose lock it holds (`lockFd`, closed
+/// when the connection fails), inside a transaction from here on: a writer's exclusive one, a
+/// reader's one read transaction, which sees the state committed when it began whatever the
+/// writer commits meanwhile. A reader is opened for writing too, though nothing is written
+/// through it: it takes its part in the engine's log like any connection (and, as the last one to
+/// close, writes the log back), so that the writer never copies its log into the file under it.
+/// The log's index is a small file beside the table that every connection shares, so that readers
+/// can come; where it cannot be made (a full disk), the connection keeps the file to itself, the
+/// index in its own memory, for as long as it has it open (a writer works on and readers are
+/// refused; a reader reads and a writer has to wait).
+std::unique_ptr<Backend> connectBeside(const std::string& path, const TableSchema& schema, int lockFd, Role role) {
   sqlite3* db = nullptr;
   auto refuse = [&](const auto& error) {
     execOn(db, "ROLLBACK");
@@ -765,9 +773,6 @@ std::unique_ptr<Backend> openSqliteTable(const std::string& directory, const Tab
     ::close(lockFd);
     throw error;
   };
-  // The log's index is a small file beside the table that every connection shares, so that
-  // readers can come. Where it cannot be made (a full disk), the writer keeps the file to itself,
-  // the index in its own memory, as long as it has it open: it works on, and readers are refused.
   int rc = SQLITE_OK;
   bool ok = false, alone = false;
   for (;;) {
@@ -778,19 +783,28 @@ std::unique_ptr<Backend> openSqliteTable(const std::string& directory, const Tab
       throw;
     }
     configureConnection(db, alone);
-    rc = execOn(db, "BEGIN EXCLUSIVE");
+    if (role == Role::Reader) execOn(db, "PRAGMA query_only=ON");
+    rc = execOn(db, role == Role::Writer ? "BEGIN EXCLUSIVE" : "BEGIN");
     ok = rc == SQLITE_OK && matchesSchema(db, schema, rc);
     if (ok || rc != SQLITE_IOERR || alone) break;
     execOn(db, "ROLLBACK");
     sqlite3_close(db);
     alone = true;
   }
+  // Another connection keeps the file to itself.
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) refuse(inUse(path));
   if (!ok && (rc == SQLITE_OK || rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR))
     refuse(TableError(sjis::lit("ファイル ") + quotedName(path) + sjis::lit(" は有効なテーブルではありません")));
   if (!ok) refuse(openError(path, sqlite3_errmsg(db)));
+  return backendOn(db, path, schema, role, lockFd, alone);
+}
 
-  return backendOn(db, path, schema, Role::Writer, lockFd, alone);
+}  // namespace
+
+std::unique_ptr<Backend> openSqliteTable(const std::string& directory, const TableSchema& schema) {
+  std::string path = joinPath(directory, schema.fileName());
+  if (!fileExists(path)) createTableFile(path, schema);
+  return connectBeside(path, schema, takeWriterLock(path), Role::Writer);
 }
 
 std::unique_ptr<Backend> openSqliteTableForReading(const std::string& directory, const TableSchema& schema) {
@@ -815,44 +829,7 @@ std::unique_ptr<Backend> openSqliteTableForReading(const std::string& directory,
   });
   if (!entered) throw inUse(path);
 
-  // Opened for writing, though nothing is written through it: a reader takes its part in the
-  // engine's log like any connection (and, as the last one to close, writes the log back), so
-  // that the writer never copies its log into the file under it.
-  sqlite3* db = nullptr;
-  auto refuse = [&](const auto& error) {
-    execOn(db, "ROLLBACK");
-    sqlite3_close(db);
-    ::close(lockFd);
-    throw error;
-  };
-  // As the writer: where the log's index cannot be made (a full disk), the reader keeps the file
-  // to itself while it reads, and a writer then has to wait.
-  int rc = SQLITE_OK;
-  bool ok = false, alone = false;
-  for (;;) {
-    try {
-      db = openConnection(path, SQLITE_OPEN_READWRITE);
-    } catch (...) {
-      ::close(lockFd);
-      throw;
-    }
-    configureConnection(db, alone);
-    execOn(db, "PRAGMA query_only=ON");
-    // One read transaction from here to the end: the state committed when it began, whatever the
-    // writer commits meanwhile.
-    rc = execOn(db, "BEGIN");
-    ok = rc == SQLITE_OK && matchesSchema(db, schema, rc);
-    if (ok || rc != SQLITE_IOERR || alone) break;
-    execOn(db, "ROLLBACK");
-    sqlite3_close(db);
-    alone = true;
-  }
-  // A writer that keeps the file to itself (see openSqliteTable).
-  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) refuse(inUse(path));
-  if (!ok && (rc == SQLITE_OK || rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR))
-    refuse(TableError(sjis::lit("ファイル ") + quotedName(path) + sjis::lit(" は有効なテーブルではありません")));
-  if (!ok) refuse(openError(path, sqlite3_errmsg(db)));
-  return backendOn(db, path, schema, Role::Reader, lockFd, alone);
+  return connectBeside(path, schema, lockFd, Role::Reader);
 }
 
 }  // namespace vendaro::table
