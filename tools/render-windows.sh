@@ -19,7 +19,7 @@ for picture in "$@"; do rm -f "$out/$picture"; done
 (cd "$program" && "$seed" "$samples" > /dev/null)
 # A window manager runs beside the program, so that a maximized window fills the screen.
 (cd "$program" && VENDARO_TODAY=2026-12-10 XDG_CONFIG_HOME="$program/config" XDG_RUNTIME_DIR="$program" \
-   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten local" \
+   xvfb-run -a -s "-screen 0 1280x1024x24" \
    sh -c 'openbox > /dev/null 2>&1 & wm=$!; "$0" "$1"; rc=$?; kill $wm; exit $rc' "$screenshots" "$out")
 missing=()
 for picture in "$@"; do

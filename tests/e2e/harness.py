@@ -174,12 +174,8 @@ class Session:
 
     def _start_x(self):
         r, w = os.pipe()
-        # Reached through its socket file alone: an X server in a root of its own (the fresh-root
-        # suite) picks its display number by its own /tmp, and would otherwise take over the same
-        # abstract socket name, so that this session's programs showed their windows there.
         self._spawn(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24",
-                     "-nolisten", "tcp", "-nolisten", "local", "-noreset"], os.path.join(self.work, "xvfb.log"),
-                    pass_fds=(w,))
+                     "-nolisten", "tcp", "-noreset"], os.path.join(self.work, "xvfb.log"), pass_fds=(w,))
         os.close(w)
         self.env["DISPLAY"] = ":" + self._read_fd_line(r, "the X server")
 

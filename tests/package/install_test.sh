@@ -152,7 +152,7 @@ step "the menu entry starts the program in the per-user directory"
 book="$root/home/dealer/.local/share/vendaro"
 # Reached over TCP from inside the root, as from any other machine.
 rm -f "$cache/display"
-Xvfb -displayfd 3 -listen tcp -nolisten local -ac -screen 0 1024x768x24 3> "$cache/display" 2> "$cache/xvfb.log" &
+Xvfb -displayfd 3 -listen tcp -ac -screen 0 1024x768x24 3> "$cache/display" 2> "$cache/xvfb.log" &
 xvfb_pid=$!
 wait_for 30 grep -q '[0-9]' "$cache/display" || fail "Xvfb did not start: $(cat "$cache/xvfb.log")"
 display=$(tr -dc 0-9 < "$cache/display")
