@@ -184,24 +184,33 @@ TableInUse inUse(const std::string& path) {
   return TableInUse(sjis::lit("テーブル ") + quotedName(path) + sjis::lit(" は他のプログラムが使用中です"));
 }
 
+/// Opens the table file (`flags`) and takes a lock of `type` on `byte` of it, on the file still
+/// named `path`: the descriptor, or -1 when another program holds the byte or has put a new file in
+/// place meanwhile (`*replaced` then says which).
+int openLocked(const std::string& path, int flags, short type, off_t byte, bool* replaced) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) throw openError(path, std::strerror(errno));
+  bool held = false;
+  try {
+    held = lockByte(fd, type, byte, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  *replaced = held && !stillNamed(fd, path);
+  if (held && !*replaced) return fd;
+  ::close(fd);
+  return -1;
+}
+
 /// Opens the table file and takes the writer's lock; throws inUse when another program holds it.
 int takeWriterLock(const std::string& path) {
   for (int tries = 0; tries < 100; ++tries) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) throw openError(path, std::strerror(errno));
-    bool held = false;
-    try {
-      held = lockByte(fd, F_WRLCK, kWriterByte, path);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    if (!held) {
-      ::close(fd);
-      throw inUse(path);
-    }
-    if (stillNamed(fd, path)) return fd;
-    ::close(fd);  // the writer before put a new file in place meanwhile: take that one
+    bool replaced = false;
+    const int fd = openLocked(path, O_RDWR, F_WRLCK, kWriterByte, &replaced);
+    if (fd >= 0) return fd;
+    if (!replaced) throw inUse(path);
+    // The writer before put a new file in place meanwhile: take that one.
   }
   throw inUse(path);
 }
@@ -811,21 +820,11 @@ std::unique_ptr<Backend> openSqliteTableForReading(const std::string& directory,
   const std::string path = joinPath(directory, schema.fileName());
   if (!fileExists(path)) createTableFile(path, schema);
   int lockFd = -1;
+  // A writer putting a new file in place holds the byte; once it is in, read the new file.
   const bool entered = retryFor(kReplaceWaitMs, [&] {
-    lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lockFd < 0) throw openError(path, std::strerror(errno));
-    bool held = false;
-    try {
-      held = lockByte(lockFd, F_RDLCK, kReadersByte, path);
-    } catch (...) {
-      ::close(lockFd);
-      throw;
-    }
-    // A writer putting a new file in place holds the byte; once it is in, read the new file.
-    if (held && stillNamed(lockFd, path)) return true;
-    ::close(lockFd);
-    lockFd = -1;
-    return false;
+    bool replaced = false;
+    lockFd = openLocked(path, O_RDONLY, F_RDLCK, kReadersByte, &replaced);
+    return lockFd >= 0;
   });
   if (!entered) throw inUse(path);
 
