@@ -213,6 +213,15 @@ DBEdit::DBEdit(DataSource* source, const std::string& field, QWidget* parent)
   describeField();
 }
 
+QVariant inputMethodAnswer(const QWidget* box, Qt::InputMethodQuery query, const QVariant& own) {
+  if (query == Qt::ImEnabled && !box->testAttribute(Qt::WA_InputMethodEnabled)) return false;
+  return own;
+}
+
+QVariant DBEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return inputMethodAnswer(this, query, QLineEdit::inputMethodQuery(query));
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (leavesControl(event)) left();
@@ -258,6 +267,10 @@ void DBMemo::setControlText(const QString& t) {
   loading_ = true;
   setPlainText(shown);
   loading_ = false;
+}
+
+QVariant DBMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return inputMethodAnswer(this, query, QPlainTextEdit::inputMethodQuery(query));
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event) {
@@ -324,6 +337,10 @@ void DBComboBox::setControlText(const QString& t) {
   loading_ = true;
   setEditText(t);
   loading_ = false;
+}
+
+QVariant DBComboBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return inputMethodAnswer(this, query, QComboBox::inputMethodQuery(query));
 }
 
 void DBComboBox::focusOutEvent(QFocusEvent* event) {

@@ -154,7 +154,13 @@ class DBEdit : public QLineEdit, public BoundControl {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void exited() override { emit exit(); }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 };
+
+/// Whether a box takes the input method: the Qt text boxes answer by their read-only state alone,
+/// so a box made to be typed without the input method (Qt::WA_InputMethodEnabled off) would still
+/// get the input method's composition; this answer holds them to the attribute.
+QVariant inputMethodAnswer(const QWidget* box, Qt::InputMethodQuery query, const QVariant& own);
 
 /// What a paste puts into a box: the text of what is pasted, nothing for anything else (an image,
 /// an empty clipboard, an owner that has gone); in a one-line box each line break, or run of them,
@@ -188,6 +194,7 @@ class DBMemo : public QPlainTextEdit, public BoundControl {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
   void exited() override { emit exit(); }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   bool loading_ = false;
@@ -211,6 +218,7 @@ class DBComboBox : public QComboBox, public BoundControl {
   QWidget* widget() override { return this; }
   void focusOutEvent(QFocusEvent* event) override;
   void exited() override { emit exit(); }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   bool loading_ = false;
