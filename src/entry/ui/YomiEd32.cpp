@@ -30,7 +30,16 @@ std::optional<QString> readingOfComposition(const QString& preedit) {
 }
 
 TYomiDBMemo::TYomiDBMemo(vendaro::ui::DataSource* source, const std::string& field, QWidget* parent)
-    : DBMemo(source, field, parent) {}
+    : DBMemo(source, field, parent) {
+  // Emptied by the dealer: the whole name deleted in the box. Another estimate's name shown in
+  // it (while the dealer is elsewhere) ends that.
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    const bool hasText = !document()->isEmpty();
+    if (hadText_ && !hasText && hasFocus()) emptied_ = true;
+    if (hasText && !hasFocus()) emptied_ = false;
+    hadText_ = hasText;
+  });
+}
 
 bool TYomiDBMemo::yomiOutUsable() const {
   return yomiOut_ && !yomiOut_->field().empty() && yomiOut_->source() && yomiOut_->isEnabled() &&
@@ -58,6 +67,7 @@ void TYomiDBMemo::deliver(const QString& reading) {
   if (!bytes) return;
   std::string yomi = halfWidthReading(*bytes);
   if (OnYomiOut) OnYomiOut(this, yomi);
+  emptied_ = false;
   if (yomiOutUsable() && !yomi.empty()) {
     QTextCursor end = yomiOut_->textCursor();
     end.movePosition(QTextCursor::End);

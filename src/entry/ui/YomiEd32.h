@@ -42,6 +42,10 @@ class TYomiDBMemo : public vendaro::ui::DBMemo {
   /// The reading the composition has given so far (UTF-16 kana as the input method sent it).
   const QString& pendingReading() const { return reading_; }
 
+  /// True when the dealer emptied the box (deleted the whole name) since the last reading was
+  /// delivered: the reading of the name typed next starts afresh instead of being added to.
+  bool readingStartsAfresh() const { return emptied_; }
+
  protected:
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -54,6 +58,8 @@ class TYomiDBMemo : public vendaro::ui::DBMemo {
 
   QPointer<vendaro::ui::DBMemo> yomiOut_;
   QString reading_;
+  bool hadText_ = false;
+  bool emptied_ = false;
 };
 
 /// The kana reading a composition gives, or nothing when it is no reading (see TYomiDBMemo).
