@@ -583,7 +583,7 @@ class CityBlock {
 }  // namespace
 
 std::string lookupPostalCode(std::string_view listText, std::string_view typedAddress) {
-  const std::string address = foldWidths(typedAddress);
+  const std::string address = foldWidths(readKanjiNumerals(typedAddress));
   std::vector<Candidate> candidates;
   std::string_view defaultCode;
   bool cityMatched = false;
@@ -629,6 +629,100 @@ std::string postRead(const std::string& programDirectory, std::string_view addre
   const std::string path = joinPath(programDirectory, "KEN_ALL.CSV");
   if (!fileExists(path)) return {};
   return lookupPostalCode(postalListText(readWholeFile(path)), address);
+}
+
+namespace {
+
+/// The value of a kanji numeral character (〇 to 九), 10 for 十, 100 for 百; -1 for any other.
+int kanjiNumeralValue(std::string_view ch) {
+  static const std::vector<std::string> numerals = [] {
+    std::vector<std::string> out;
+    for (const char* n : {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "百"}) out.push_back(sjis::lit(n));
+    return out;
+  }();
+  for (std::size_t i = 0; i < numerals.size(); ++i)
+    if (ch == numerals[i]) return i < 10 ? static_cast<int>(i) : i == 10 ? 10 : 100;
+  return -1;
+}
+
+/// The number a run of kanji numerals writes: 二十三 is 23, 十 is 10, 一〇 is 10.
+int kanjiNumber(const std::vector<int>& run) {
+  int total = 0, current = -1;
+  for (int v : run) {
+    if (v == 10 || v == 100) {
+      total += (current < 0 ? 1 : current) * v;
+      current = -1;
+    } else {
+      current = (current < 0 ? 0 : current * 10) + v;
+    }
+  }
+  return total + (current < 0 ? 0 : current);
+}
+
+}  // namespace
+
+std::string readKanjiNumerals(std::string_view address) {
+  const std::string chome = sjis::lit("丁目"), ban = sjis::lit("番"), go = sjis::lit("号");
+  std::string out;
+  bool afterNumber = false;  // the text so far ends in a block number (a digit, a hyphen, 丁目, 番 or 号)
+  for (std::size_t i = 0; i < address.size();) {
+    std::vector<int> run;
+    std::size_t end = i;
+    while (end + 1 < address.size() && sjis::isLeadByte(static_cast<unsigned char>(address[end]))) {
+      const int v = kanjiNumeralValue(address.substr(end, 2));
+      if (v < 0) break;
+      run.push_back(v);
+      end += 2;
+    }
+    if (!run.empty()) {
+      const std::string_view rest = address.substr(end);
+      const bool beforeChome = rest.substr(0, chome.size()) == chome;
+      const bool beforeBanGo = rest.substr(0, ban.size()) == ban || rest.substr(0, go.size()) == go;
+      if (beforeChome || (beforeBanGo && afterNumber)) {
+        out += std::to_string(kanjiNumber(run));
+        afterNumber = true;
+      } else {
+        out.append(address.substr(i, end - i));
+        afterNumber = false;
+      }
+      i = end;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(address[i]);
+    const std::size_t width = sjis::isLeadByte(c) && i + 1 < address.size() ? 2 : 1;
+    const std::string_view ch = address.substr(i, width);
+    const std::string folded = foldWidths(ch);
+    const bool digitOrHyphen = folded.size() == 1 && (isDigit(folded[0]) || folded[0] == '-');
+    out.append(ch);
+    i += width;
+    const std::string_view written(out);
+    auto endsWith = [&](const std::string& w) { return written.size() >= w.size() && written.substr(written.size() - w.size()) == w; };
+    afterNumber = digitOrHyphen || endsWith(chome) || endsWith(ban) || endsWith(go);
+  }
+  return out;
+}
+
+std::string typedPostalCode(std::string_view typed) {
+  const std::string folded = foldWidths(typed);
+  const std::string mark = sjis::lit("〒"), blank = sjis::lit("　");
+  std::string digits;
+  for (std::size_t i = 0; i < folded.size();) {
+    const std::string_view rest = std::string_view(folded).substr(i);
+    bool skipped = false;
+    for (const std::string* w : {&mark, &blank}) {
+      if (!w->empty() && rest.substr(0, w->size()) == *w) {
+        i += w->size();
+        skipped = true;
+        break;
+      }
+    }
+    if (skipped) continue;
+    const char c = folded[i];
+    if (isDigit(c)) digits += c;
+    else if (c != '-' && c != ' ' && c != '\t') return std::string(typed);
+    ++i;
+  }
+  return digits;
 }
 
 }  // namespace vendaro::entry

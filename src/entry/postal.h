@@ -70,6 +70,16 @@ int importPostalFile(table::Cursor& postData, const std::string& path, const Pos
 int importPostalList(const std::string& programDirectory, table::Cursor& postData, const std::string& path,
                      const ImportProgress& progress = {});
 
+/// The address with the kanji numerals of its block numbers read as digits, as a dealer writes
+/// them ("芝三丁目五番一号" reads as "芝3丁目5番1号"): a numeral before 丁目 always, one before 番,
+/// 番地 or 号 only after a block number, so that town names such as 一番町 or 三鷹 stay as they are.
+std::string readKanjiNumerals(std::string_view address);
+
+/// A postal code as a dealer types it ("105-0014", "〒１０５－００１４", "105 0014"): its digits in
+/// ASCII, the hyphens, blanks and the 〒 mark left out. A text holding anything else is returned as
+/// it is (it is no code, and no code begins with it).
+std::string typedPostalCode(std::string_view typed);
+
 /// The postal code of a full address (prefecture, city, town, house number) found in the lines of
 /// a national postal-code list, or the empty text. See postRead.
 std::string lookupPostalCode(std::string_view listText, std::string_view address);

@@ -54,7 +54,7 @@ def first_day_as_the_manual_tells():
         directory = s.dialog("郵便番号変換")
         s.click(s.find(role="push button", name="OK(&Y)", within=directory))
         s.no_dialog("郵便番号変換")
-        s.wait_text(s.field("住所"), "東京都港区芝（１～３丁目）")
+        s.wait_text(s.field("住所"), "東京都港区芝")
         s.click(s.field("氏名"))
         s.type(CUSTOMER)
         s.click(s.field("車両価格1"))

@@ -37,14 +37,14 @@ def import_the_postal_list_on_a_new_installation():
         s.screenshot("directory-on-the-code")
         s.click(s.find(role="push button", name="OK(&Y)", within=directory))
         s.no_dialog("郵便番号変換")
-        s.wait_text(s.field("住所"), "東京都港区芝（１～３丁目）")
+        s.wait_text(s.field("住所"), "東京都港区芝")
         s.click(s.find(role="push button", name="レコードの登録"))
         s.wait_text(s.find(description="件数"), "1")
         if s.quit_program(answer=None) != 0:
             raise RoadFailed("the program ended with an error status")
 
         rows = s.dump()
-        if len(rows) != 1 or rows[0]["郵便番号"] != "1050014" or rows[0]["住所"] != "東京都港区芝（１～３丁目）":
+        if len(rows) != 1 or rows[0]["郵便番号"] != "1050014" or rows[0]["住所"] != "東京都港区芝":
             raise RoadFailed(f"stored {[(r['郵便番号'], r['住所']) for r in rows]!r}")
         if s.cli("postal", "lookup", "東京都港区芝３丁目").strip() != "1050014":
             raise RoadFailed("the directory lookup does not find 1050014 for 東京都港区芝３丁目")

@@ -273,6 +273,42 @@ TEST_F(PostRead, FindsRealTokyoAddresses) {
   }
 }
 
+TEST_F(PostRead, ReadsKanjiNumeralsOfBlockNumbers) {
+  std::filesystem::copy_file(kTokyo, dir.file("KEN_ALL.CSV"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"東京都港区芝三丁目５番１号", "1050014"},
+      {"東京都港区芝五丁目一番", "1080014"},
+      {"東京都新宿区戸山三丁目十八番一号", "1690052"},
+      {"東京都新宿区戸山三丁目二十番", "1620052"},
+      {"東京都江戸川区江戸川四丁目十四番", "1320013"},
+      {"東京都千代田区一番町１０", "1020082"},  // a town named with a numeral stays as it is
+  };
+  for (const auto& [address, code] : cases) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(lookup(address), code);
+  }
+  const std::pair<const char*, const char*> read[] = {
+      {"芝三丁目五番一号", "芝3丁目5番1号"}, {"戸山二十三丁目", "戸山23丁目"}, {"十丁目一〇番", "10丁目10番"},
+      {"三鷹市下連雀三丁目", "三鷹市下連雀3丁目"}, {"一番町五番", "一番町五番"}, {"", ""},
+  };
+  for (const auto& [typed, expected] : read) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(sjis::toUtf8(readKanjiNumerals(cp(typed))), expected);
+  }
+}
+
+TEST(TypedPostalCode, ReadsTheCodeAsADealerTypesIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1050014", "1050014"}, {"105-0014", "1050014"}, {"１０５００１４", "1050014"}, {"１０５－００１４", "1050014"},
+      {"〒105-0014", "1050014"}, {" 105 0014 ", "1050014"}, {"105ー0014", "1050014"}, {"105", "105"},
+      {"", ""},               {"港区", "港区"},           {"105a", "105a"},
+  };
+  for (const auto& [typed, code] : cases) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(sjis::toUtf8(typedPostalCode(cp(typed))), code);
+  }
+}
+
 TEST_F(PostRead, RangesPiecesAndTheLongestMatch) {
   list(nationalList({
       {"0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"},

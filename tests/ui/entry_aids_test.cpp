@@ -123,23 +123,46 @@ TEST_F(EntryAidsTest, EachCommitInTheNameBoxAppendsItsReading) {
   }
 }
 
-TEST_F(EntryAidsTest, RetypingAppendsAfterWhatIsThere) {
+TEST_F(EntryAidsTest, ANameAddedToAddsToTheReadingAndAnEmptiedNameStartsItAfresh) {
   open();
   auto* name = control<TYomiDBMemo>("YomiDBMemo1");
   form->dataSource().insert();
-  setField("ふりがな", "すずき");
+  setField("ふりがな", "すずき");  // typed by hand first: kept while the name is only added to
   name->setFocus();
   send(name, {pre("やまだ"), commit("山田")});
+  EXPECT_EQ(field("ふりがな"), u8("すずきやまだ"));
+  send(name, {pre("たろう"), commit("太郎")});
+  EXPECT_EQ(field("ふりがな"), u8("すずきやまだたろう"));
+
+  // The name selected and typed over: the composition replaces it, and its reading the reading.
   name->selectAll();
   send(name, {pre("やまだ"), commit("山田")});
-  EXPECT_EQ(field("ふりがな"), u8("すずきやまだやまだ"));
+  EXPECT_EQ(field("ふりがな"), u8("やまだ"));
+
+  // The name selected and deleted, then typed again.
+  name->selectAll();
+  QTest::keyClick(name, Qt::Key_Backspace);
+  EXPECT_EQ(name->toPlainText(), QString());
+  send(name, {pre("すずき"), commit("鈴木")});
+  send(name, {pre("はなこ"), commit("花子")});
+  EXPECT_EQ(field("ふりがな"), u8("すずきはなこ"));
+  control<QWidget>("DBMemo2")->setFocus();
+  EXPECT_EQ(field("氏名"), u8("鈴木花子"));
+
+  // Another estimate shown with an empty name is not an emptied name.
+  form->dataSource().post();
+  form->dataSource().insert();
+  setField("ふりがな", "たなか");
+  name->setFocus();
+  send(name, {pre("たなか"), commit("田中")});
+  EXPECT_EQ(field("ふりがな"), u8("たなかたなか"));
+
   // An empty reading (the handler is called only with one) still starts the edit.
   form->dataSource().post();
   std::string empty;
   ASSERT_TRUE(name->OnYomiOut);
   name->OnYomiOut(name, empty);
   EXPECT_EQ(form->estimates().state(), table::Cursor::State::Edit);
-  EXPECT_EQ(field("ふりがな"), u8("すずきやまだやまだ"));
 }
 
 TEST(YomiOutTest, ReadingsGoToTheYomiOutMemoUntilEscape) {
@@ -213,15 +236,40 @@ TEST_F(EntryAidsTest, CodeToAddressUsesWhatIsBeingTyped) {
   EXPECT_FALSE(postal->hasFocus());
   EXPECT_FALSE(form->postalCodeEdited());
 
-  // A code that finds nothing shows the first row; cancel changes nothing.
-  setField("郵便番号", "999");
-  dialogs.modals.push_back([&](QDialog&) {
-    codeShown = vendaro::ui::toQ(postForm->chosenCode());
-    return int(QDialog::Rejected);
-  });
+  // A code that finds nothing is said so, and no row is offered.
+  setField("郵便番号", "999-9999");
+  dialogs.shown.clear();
   QTest::mouseClick(panel, Qt::LeftButton);
-  EXPECT_EQ(codeShown, QStringLiteral("1000000"));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(u8("郵便番号「999-9999」は郵便番号データにありません"))) << dialogs.shown[0].toStdString();
   EXPECT_EQ(field("住所"), u8("東京都港区"));
+
+  // The code as written on a card or typed through the input method; the town goes into 住所
+  // without the list's note in parentheses, and the house number is typed next at its end.
+  for (const char* typed : {"105-0014", "１０５００１４"}) {
+    SCOPED_TRACE(typed);
+    setField("郵便番号", typed);
+    dialogs.modals.push_back([&](QDialog&) {
+      codeShown = vendaro::ui::toQ(postForm->chosenCode());
+      return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_EQ(codeShown, QStringLiteral("1050014"));
+    EXPECT_EQ(field("住所"), u8("東京都港区芝"));
+    auto* address = control<vendaro::ui::DBMemo>("DBMemo3");
+    EXPECT_TRUE(address->hasFocus());
+    EXPECT_TRUE(address->textCursor().atEnd());
+  }
+}
+
+TEST_F(EntryAidsTest, CodeToAddressSaysWhenNoListWasImported) {
+  open();
+  form->dataSource().insert();
+  setField("郵便番号", "1050014");
+  QTest::mouseClick(control("Panel2Sub3"), Qt::LeftButton);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(u8("郵便番号データがまだ読み込まれていません"))) << dialogs.shown[0].toStdString();
+  EXPECT_EQ(field("住所"), QString());
 }
 
 TEST_F(EntryAidsTest, AddressToCodeOffersTheSearchBarWhenNothingBeginsWithTheAddress) {
@@ -237,10 +285,27 @@ TEST_F(EntryAidsTest, AddressToCodeOffersTheSearchBarWhenNothingBeginsWithTheAdd
   QTest::mouseClick(panel, Qt::LeftButton);
   EXPECT_EQ(field("郵便番号"), QStringLiteral("1050011"));
 
+  // An address with its house number, without the list beside the program: the row whose address
+  // begins it.
   setField("住所", "東京都港区芝大門２－１");
   dialogs.modals.push_back([&](QDialog&) {
+    EXPECT_FALSE(postForm->TopPanel->isVisibleTo(postForm));
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(panel, Qt::LeftButton);
+  EXPECT_EQ(field("郵便番号"), QStringLiteral("1050012"));
+
+  // With the list beside the program, the lookup reads the 丁目 (here in kanji) as well.
+  std::filesystem::copy_file(VENDARO_POSTAL_SAMPLE, dir.file("KEN_ALL.CSV"));
+  setField("住所", "東京都港区芝五丁目１番１号");
+  dialogs.modals.push_back([&](QDialog&) { return int(QDialog::Accepted); });
+  QTest::mouseClick(panel, Qt::LeftButton);
+  EXPECT_EQ(field("郵便番号"), QStringLiteral("1080014"));
+
+  setField("住所", "大阪府大阪市北区梅田１丁目");
+  dialogs.modals.push_back([&](QDialog&) {
     EXPECT_TRUE(postForm->TopPanel->isVisibleTo(postForm));
-    EXPECT_EQ(postForm->AddrEdit->text(), u8("東京都港区芝大門２－１"));
+    EXPECT_EQ(postForm->AddrEdit->text(), u8("大阪府大阪市北区梅田１丁目"));
     EXPECT_EQ(postForm->chosenCode(), "1000000");  // the first row
     postForm->AddrEdit->setText(u8("東京都港区芝大"));
     QTest::mouseClick(postForm->SarchButton, Qt::LeftButton);

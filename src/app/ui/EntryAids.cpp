@@ -111,18 +111,39 @@ void EntryAids::Panel2Sub3Click() {
     next->setFocus(Qt::TabFocusReason);
     if (auto* bound = dynamic_cast<vendaro::ui::BoundControl*>(memo); bound && !bound->store()) return;
   }
-  postForm_.locateOrFirst(entry::kPostCodeField, form_.estimates().text(sjis::lit("郵便番号")));
+  // The code as typed: "105-0014" and the input method's "１０５００１４" are the code 1050014.
+  const std::string typed = form_.estimates().text(sjis::lit("郵便番号"));
+  const std::string code = entry::typedPostalCode(typed);
+  if (!postForm_.locateOrFirst(entry::kPostCodeField, code)) {
+    if (postForm_.empty()) {
+      vendaro::ui::dialogs().message(&form_, u8("郵便番号データがまだ読み込まれていません。"
+                                               "「ﾌｧｲﾙ」メニューの「郵便番号データ読込」で読み込んでください。"));
+    } else {
+      vendaro::ui::dialogs().message(
+          &form_, u8("郵便番号「%1」は郵便番号データにありません。番号を確かめてください。").arg(vendaro::ui::toQ(typed)));
+    }
+    return;
+  }
   if (vendaro::ui::dialogs().exec(postForm_) != QDialog::Accepted) return;
-  const std::string address = postForm_.chosenAddress();
-  form_.dataSource().run([&](table::Cursor& c) {
+  // The town without the list's note in parentheses ("芝（１～３丁目）" is 芝): the house number
+  // typed after it makes the address.
+  std::string address = postForm_.chosenAddress();
+  if (std::size_t paren = sjis::findText(address, sjis::lit("（")); paren != std::string::npos) address.resize(paren);
+  const bool stored = form_.dataSource().run([&](table::Cursor& c) {
     if (c.state() == table::Cursor::State::Browse) c.edit();
     c.setText(sjis::lit("住所"), address);
   });
+  if (!stored) return;
+  // The house number is typed next, at the end of the address.
+  auto* memo = form_.control<vendaro::ui::DBMemo>(QStringLiteral("DBMemo3"));
+  memo->setFocus(Qt::OtherFocusReason);
+  memo->moveCursor(QTextCursor::End);
 }
 
 void EntryAids::Panel2Sub4Click() {
-  const std::string address = form_.estimates().text(sjis::lit("住所"));
-  if (!postForm_.locateOrFirst(entry::kPostAddressField, address)) {
+  // The address as the box shows it, with what is being typed there.
+  const std::string address = shownText(form_.control<vendaro::ui::DBMemo>(QStringLiteral("DBMemo3")));
+  if (!postForm_.locateAddress(address)) {
     postForm_.AddrEdit->setText(vendaro::ui::toQ(address));
     postForm_.TopPanel->show();
   }
@@ -146,7 +167,10 @@ void EntryAids::PostData1Click() {
 void EntryAids::YomiDBMemo1YomiOut(std::string& yomi) {
   yomi = entry::HalfKanaToHiragana(yomi);
   auto* reading = form_.control<vendaro::ui::DBMemo>(QStringLiteral("DBMemo4"));
-  const std::string text = shownText(reading) + yomi;
+  // A name typed again after the dealer emptied the box gets its own reading; a name added to
+  // adds to the reading (which keeps what was typed into it by hand).
+  const bool afresh = form_.control<entry::ui::TYomiDBMemo>(QStringLiteral("YomiDBMemo1"))->readingStartsAfresh();
+  const std::string text = afresh ? yomi : shownText(reading) + yomi;
   if (!form_.dataSource().startEdit()) return;
   try {
     form_.estimates().setText(sjis::lit("ふりがな"), text);

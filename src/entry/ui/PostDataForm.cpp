@@ -103,6 +103,60 @@ bool TPostForm::locateOrFirst(const std::string& field, const std::string& prefi
   return found;
 }
 
+namespace {
+
+/// False when the typed address begins with a prefecture (東京都, 北海道, 大阪府, 神奈川県…) and the
+/// row's address with another: the lookup matches cities by name, and 北区 of Osaka is not
+/// Tokyo's.
+bool samePrefecture(const std::string& typed, const std::string& row) {
+  std::size_t at = 0;
+  for (int chars = 0; chars < 4 && at + 1 < typed.size(); ++chars) {
+    if (!sjis::isLeadByte(static_cast<unsigned char>(typed[at]))) return true;
+    at += 2;
+    const std::string_view ch = std::string_view(typed).substr(at - 2, 2);
+    for (const char* mark : {"都", "道", "府", "県"})
+      if (ch == sjis::lit(mark)) return row.compare(0, at, typed, 0, at) == 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TPostForm::locateAddress(const std::string& address) {
+  std::string code;
+  try {
+    code = postRead(programDirectory_, address);
+  } catch (const FileError&) {
+    // the list beside the program cannot be read: the directory's own rows are looked at
+  }
+  if (!code.empty() && locateOrFirst(kPostCodeField, code) && samePrefecture(address, chosenAddress())) return true;
+  const std::string open = sjis::lit("（");
+  std::vector<std::size_t> ends;  // the ends of the address's characters
+  for (std::size_t i = 0; i < address.size();) {
+    i += sjis::isLeadByte(static_cast<unsigned char>(address[i])) && i + 1 < address.size() ? 2 : 1;
+    ends.push_back(i);
+  }
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+    const std::string prefix = address.substr(0, *end);
+    bool found = false;
+    source_->run([&](table::Cursor& c) {
+      if (!c.locate(kPostAddressField, prefix)) return;
+      std::string row = c.text(kPostAddressField);
+      if (std::size_t paren = sjis::findText(row, open); paren != std::string::npos) row.resize(paren);
+      found = !row.empty() && address.compare(0, row.size(), row) == 0;
+    });
+    if (found) {
+      standField_ = kPostAddressField;
+      standPrefix_ = prefix;
+      return true;
+    }
+  }
+  locateOrFirst(kPostAddressField, std::string());
+  return false;
+}
+
+bool TPostForm::empty() const { return cursor_->recordCount() == 0; }
+
 std::string TPostForm::chosenCode() const { return cursor_->text(kPostCodeField); }
 std::string TPostForm::chosenAddress() const { return cursor_->text(kPostAddressField); }
 

@@ -28,6 +28,13 @@ class TPostForm : public QDialog {
   /// Moves the grid to the first row whose field begins with `prefix`; to the first row when there
   /// is none. False when there was none.
   bool locateOrFirst(const std::string& field, const std::string& prefix);
+  /// Moves the grid to the row of an address as a dealer types it (house numbers, kanji 丁目,
+  /// building names): the code "KEN_ALL.CSV" in the program directory gives for it (the lookup of
+  /// postRead), else the row whose address, without its parenthesis, is the longest beginning of
+  /// it. False, with the grid on the first row, when neither finds one.
+  bool locateAddress(const std::string& address);
+  /// True when the directory holds no row (no postal-code list was imported yet).
+  bool empty() const;
   /// The chosen row's postal code and address.
   std::string chosenCode() const;
   std::string chosenAddress() const;
