@@ -658,6 +658,26 @@ class Session:
                 continue
         return None
 
+    def bound_boxes(self):
+        """Every box of the program bound to a table field (its description is the field's name),
+        shown or not, in tree order."""
+        return [c for c, role, name, desc in self._walk(self.application()) if desc and role in
+                ("text", "paragraph", "combo box", "entry", "password text")]
+
+    def focused_among(self, boxes, start=0, step=1):
+        """The index of the box of `boxes` that has the focus, looking from `start` on in the
+        direction of `step` (so that a focus that moved to a neighbour is found in a call or two);
+        None when none has it."""
+        n = len(boxes)
+        for k in range(n):
+            i = (start + k * step) % n
+            try:
+                if boxes[i].getState().contains(self.atspi.STATE_FOCUSED):
+                    return i
+            except Exception:
+                continue
+        return None
+
     def wait_focus(self, what, predicate, timeout=10.0):
         """Waits until the focused object satisfies `predicate`; returns it."""
         return wait_until(f"the focus on {what}",

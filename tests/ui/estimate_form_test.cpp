@@ -22,6 +22,7 @@
 #include "book/ui/DateSetDlg.h"
 #include "platform/settings_file.h"
 #include "platform/sjis.h"
+#include "platform/ui/input_method.h"
 #include "platform/ui/qtext.h"
 #include "support/failing_disk.h"
 #include "support/scripted_dialogs.h"
@@ -435,6 +436,74 @@ TEST_F(MainWindowTest, EveryEnterMovesTheFocusAndInsertsNoLineBreak) {
   }
   EXPECT_EQ(form->control<vendaro::ui::DBMemo>(QStringLiteral("DBMemo8"))->toPlainText(), QString());
   EXPECT_EQ(current("コメント"), QString());
+}
+
+TEST_F(MainWindowTest, TheSheetScrollsToTheBoxWithTheFocus) {
+  seed({{"平成１５年０２月２８日", "b"}});
+  open();
+  form->resize(1000, 600);  // a laptop's screen: the sheet does not show whole
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QScrollArea* sheet = form->ScrollBox1;
+  ASSERT_NE(sheet, nullptr);
+  auto inView = [&](QWidget* box) {
+    const QRect shown(box->mapTo(sheet->viewport(), QPoint(0, 0)), box->size());
+    return sheet->viewport()->rect().contains(shown);
+  };
+  // Down by Enter to the last line of the left column, back up by Shift+Tab, and by a focus
+  // given directly (as a click or a message's box does).
+  QWidget* down = form->control(QStringLiteral("DBEdit13"));  // 頭金
+  ASSERT_FALSE(inView(down));
+  form->control(QStringLiteral("DBEdit1"))->setFocus();
+  for (int i = 0; i < 200 && QApplication::focusWidget() != down; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QWidget* now = QApplication::focusWidget();
+    if (sheet->widget()->isAncestorOf(now)) {
+      EXPECT_TRUE(inView(now)) << now->objectName().toStdString();
+    }
+  }
+  ASSERT_EQ(QApplication::focusWidget(), down);
+  EXPECT_TRUE(inView(down));
+  QWidget* top = form->control(QStringLiteral("DBEdit1"));
+  EXPECT_FALSE(inView(top));
+  for (int i = 0; i < 200 && QApplication::focusWidget() != top; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget* now = QApplication::focusWidget();
+    if (sheet->widget()->isAncestorOf(now)) {
+      EXPECT_TRUE(inView(now)) << now->objectName().toStdString();
+    }
+  }
+  EXPECT_TRUE(inView(top));
+  QWidget* remark = form->control(QStringLiteral("DBEdit74"));
+  remark->setFocus(Qt::MouseFocusReason);
+  EXPECT_TRUE(inView(remark));
+}
+
+TEST_F(MainWindowTest, FiguresAreTypedWithoutTheInputMethodAndNamesWithIt) {
+  open();
+  struct Case {
+    const char* box;
+    bool takesInputMethod;
+    bool switchesItOn;
+  } cases[] = {
+      {"DBEdit1", false, false},      {"DBEdit75", false, false},   {"DBComboBox10", false, false},
+      {"DBComboBox12", false, false}, {"DBMemo1", false, false},    {"DBMemo2", false, false},
+      {"Memo1", false, false},        {"DBMemo31", false, false},   {"DBMemo15", false, false},
+      {"YomiDBMemo1", true, true},    {"DBMemo4", true, true},      {"DBMemo3", true, true},
+      {"DBMemo45", true, true},       {"DBMemo8", true, true},      {"DBMemo5", true, false},
+      {"DBMemo16", true, false},      {"DBEdit74", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    QWidget* box = form->control(QString::fromLatin1(c.box));
+    ASSERT_NE(box, nullptr);
+    // What the input method asks the box with the focus before it composes in it.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(box, &query);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), c.takesInputMethod);
+    EXPECT_EQ(vendaro::ui::isOpeningInputMethod(box), c.switchesItOn);
+  }
 }
 
 TEST_F(MainWindowTest, TheWheelChangesOnlyTheBoxWithTheFocusAndElseScrollsTheSheet) {

@@ -387,6 +387,14 @@ TEST_F(PricingTest, TheDiscountDialogOffersTheTrailingDigitsAndTakesAChoice) {
   EXPECT_EQ(at("見積金額"), 1199999);
   EXPECT_EQ(at("車両価格2"), 967079 - 1000000);
   EXPECT_EQ(hint(), u8(" 消費税の端数のため、ちょうど 1200000 円にはできません。1199999 円にしました。"));
+  // Said beside お見積金額 as well, where the dealer looks after the discount, until another
+  // estimate is shown.
+  EXPECT_EQ(form->FigureHint->text(), hint().trimmed());
+  EXPECT_TRUE(form->FigureHint->isVisibleTo(form.get()));
+  ASSERT_TRUE(form->dataSource().post());
+  EXPECT_EQ(form->FigureHint->text(), hint().trimmed());
+  form->dataSource().insert();
+  EXPECT_TRUE(form->FigureHint->text().isEmpty());
 }
 
 TEST_F(PricingTest, ClosingTheDiscountDialogWithoutAFigureChangesNothing) {

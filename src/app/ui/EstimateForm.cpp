@@ -9,11 +9,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 
 #include "book/eradate.h"
@@ -22,6 +24,7 @@
 #include "platform/settings_file.h"
 #include "platform/sjis.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/input_method.h"
 #include "platform/ui/qtext.h"
 
 namespace vendaro::app::ui {
@@ -104,7 +107,11 @@ TEstimateDataForm::TEstimateDataForm(const std::string& programDirectory, const 
   connect(source_.get(), &vendaro::ui::DataSource::changed, this, [this] {
     refreshCounter();
     hintVanished();
+    if (!FigureHint->text().isEmpty() &&
+        (cursor_->state() == table::Cursor::State::Insert || cursor_->bookmark() != figureHintRecord_))
+      FigureHint->clear();
   });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
   refreshCounter();
 
   qApp->installEventFilter(this);
@@ -120,7 +127,45 @@ TEstimateDataForm::TEstimateDataForm(const std::string& programDirectory, const 
   if (const char* delay = std::getenv("VENDARO_FIRST_TICK_MS")) Timer1->setInterval(std::max(0, std::atoi(delay)));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   Timer1->start();
-  resize(1000, 760);
+  resize(initialSize());
+}
+
+QSize TEstimateDataForm::initialSize() const {
+  QSize size(1000, 760);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Room for the frame the window manager puts around it (its title bar above all).
+    const QRect free = screen->availableGeometry();
+    size = size.boundedTo(QSize(free.width() - 16, free.height() - 48));
+  }
+  return size;
+}
+
+void TEstimateDataForm::fitOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!where) return;
+  const QRect free = where->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (free.contains(frame)) return;
+  const QSize frameExtra = frame.size() - geometry().size();
+  const QSize fits = size().boundedTo(free.size() - frameExtra).expandedTo(minimumSize());
+  resize(fits);
+  const QSize framed = fits + frameExtra;
+  const int x = std::clamp(frame.x(), free.left(), std::max(free.left(), free.right() + 1 - framed.width()));
+  const int y = std::clamp(frame.y(), free.top(), std::max(free.top(), free.bottom() + 1 - framed.height()));
+  move(x, y);
+}
+
+void TEstimateDataForm::followFocus(QWidget* now) {
+  if (!now || now->window() != this) return;
+  if (ScrollBox1 && ScrollBox1->widget() && ScrollBox1->widget()->isAncestorOf(now)) {
+    // The whole box, not only its text cursor (which the scroll area's own rule looks at).
+    const QRect box(now->mapTo(ScrollBox1->widget(), QPoint(0, 0)), now->size());
+    const QSize room = ScrollBox1->viewport()->size() / 2;
+    ScrollBox1->ensureVisible(box.center().x(), box.center().y(), std::min(box.width() / 2 + 8, room.width()),
+                              std::min(box.height() / 2 + 8, room.height()));
+  }
+  if (vendaro::ui::isOpeningInputMethod(now)) vendaro::ui::switchInputMethodOn();
 }
 
 TEstimateDataForm::~TEstimateDataForm() {
@@ -333,7 +378,19 @@ void TEstimateDataForm::Timer1Timer() {
 
 void TEstimateDataForm::showHint(const QString& text) { statusBar()->showMessage(text); }
 
+void TEstimateDataForm::showFigureHint(const QString& text) {
+  showHint(text);
+  FigureHint->setText(text.trimmed());
+  figureHintRecord_ = cursor_->bookmark();
+}
+
 bool TEstimateDataForm::eventFilter(QObject* watched, QEvent* event) {
+  // Once the window manager has framed the window, the whole of it is brought onto the screen.
+  if (watched == this && !fittedToFrame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      isVisible() && frameGeometry().size() != geometry().size()) {
+    fittedToFrame_ = true;
+    fitOnScreen();
+  }
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);

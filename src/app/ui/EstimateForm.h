@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -110,6 +111,10 @@ class TEstimateDataForm : public QMainWindow {
 
   /// Shows a text in the status bar's hint panel.
   void showHint(const QString& text);
+  /// Shows a note about the figures (a discount that cannot be met exactly, a figure too large)
+  /// beside お見積金額, where the dealer is looking, and in the status bar. It stays until another
+  /// estimate is shown or it is cleared with an empty text.
+  void showFigureHint(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -137,6 +142,14 @@ class TEstimateDataForm : public QMainWindow {
   void hintVanished();
   void writeSettings();
   void writeColumnWidths();
+  /// The size the window takes at its first start: its designed size, smaller where the screen is.
+  QSize initialSize() const;
+  /// Brings the whole window, with its frame, inside the screen's free area (once the window
+  /// manager has framed it): a window taller than the screen would hide the status bar.
+  void fitOnScreen();
+  /// Scrolls the sheet to the box that took the focus, and switches the input method on for the
+  /// boxes typed in Japanese.
+  void followFocus(QWidget* now);
   /// Asks about a pending estimate; false when the window must stay open.
   bool FormCloseQuery();
 
@@ -152,6 +165,8 @@ class TEstimateDataForm : public QMainWindow {
   bool rebuildingTabs_ = false;
   int openTab_ = 0;  ///< the tab whose filter is in force
   bool shownOnce_ = false;
+  bool fittedToFrame_ = false;
+  int64_t figureHintRecord_ = 0;  ///< the estimate the figure note was about
   bool locked_ = false;
   QToolBar* toolBar_ = nullptr;
   book::ui::TDateSDlg* dateDialog_ = nullptr;
@@ -182,6 +197,8 @@ class TEstimateDataForm : public QMainWindow {
   QWidget* Panel5 = nullptr;
   QWidget* Panel12 = nullptr;
   QWidget* Panel22 = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  QLabel* FigureHint = nullptr;
   QLabel* PathLabel = nullptr;
 };
 

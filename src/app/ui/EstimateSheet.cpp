@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "app/ui/EstimateForm.h"
 #include "book/estimate_fields.h"
 #include "entry/ui/YomiEd32.h"
 #include "platform/sjis.h"
+#include "platform/ui/input_method.h"
 #include "platform/ui/qtext.h"
 #include "pricing/amounts.h"
 
@@ -260,8 +262,16 @@ QWidget* TEstimateDataForm::makeControl(const QString& name, QWidget* parent) {
   }
   w->setObjectName(name);
   w->setMinimumHeight(kRowHeight);
-  // Amounts, months, plans and the postal code are typed without the input method.
-  if (numberBox || name == QLatin1String("DBMemo1")) w->setAttribute(Qt::WA_InputMethodEnabled, false);
+  // Amounts, months, plans, dates and the other figures (postal code, telephone, displacement,
+  // mileage) are typed without the input method; the boxes of Japanese text switch it on.
+  static const QSet<QString> typedPlain = {
+      QStringLiteral("DBMemo1"), QStringLiteral("DBMemo2"),  QStringLiteral("Memo1"),  QStringLiteral("DBMemo31"),
+      QStringLiteral("DBMemo7"), QStringLiteral("DBMemo15"), QStringLiteral("DBEdit55")};
+  static const QSet<QString> typedJapanese = {
+      QStringLiteral("YomiDBMemo1"), QStringLiteral("DBMemo4"), QStringLiteral("DBMemo3"),
+      QStringLiteral("DBMemo45"),    QStringLiteral("DBMemo6"), QStringLiteral("DBMemo8")};
+  if (numberBox || typedPlain.contains(name)) w->setAttribute(Qt::WA_InputMethodEnabled, false);
+  if (typedJapanese.contains(name)) vendaro::ui::opensInputMethod(w);
   return w;
 }
 
@@ -402,10 +412,12 @@ void TEstimateDataForm::buildSheet(QWidget* page) {
   }
 
   // The two columns in the scrolling box.
-  auto* scroll = new QScrollArea(page);
+  auto* scroll = ScrollBox1 = new QScrollArea(page);
   scroll->setObjectName(QStringLiteral("ScrollBox1"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Enter and Tab go from box to box: the scrolling box itself is no stop on the way.
+  scroll->setFocusPolicy(Qt::NoFocus);
   Splitter1 = new QSplitter(Qt::Horizontal);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setChildrenCollapsible(false);
@@ -492,7 +504,13 @@ void TEstimateDataForm::buildSheet(QWidget* page) {
   amount->setFont(big);
   quoted->addWidget(amount, 1);
   bottomLayout->addWidget(Panel22);
-  bottomLayout->addStretch(1);
+  // Notes about the figures, beside the quoted amount.
+  FigureHint = new QLabel(bottom);
+  FigureHint->setObjectName(QStringLiteral("FigureHint"));
+  FigureHint->setAccessibleName(u8("金額の注意"));
+  FigureHint->setWordWrap(true);
+  FigureHint->setStyleSheet(QStringLiteral("color: #B00000;"));
+  bottomLayout->addWidget(FigureHint, 1);
   pageLayout->addWidget(bottom);
 
   setLeftColumnWidth(370);

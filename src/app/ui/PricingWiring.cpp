@@ -52,7 +52,7 @@ bool recalculate(TEstimateDataForm& form, const QString& box, const std::functio
     }
   });
   if (!tooLarge.isEmpty()) {
-    form.showHint(tooLarge);
+    form.showFigureHint(tooLarge);
     dialogs().message(&form, u8("「%1」の金額で、%2。").arg(box, tooLarge));
     return false;
   }
@@ -126,7 +126,7 @@ void DBEdit75DblClick(TEstimateDataForm& form, pricing::ui::TServDlg& dialog, pr
     }
   });
   if (!refused.isEmpty()) dialogs().message(&form, refused);
-  if (outcome && !outcome->exact()) form.showHint(toQ(pricing::inexactDiscountHint(*outcome)));
+  if (outcome && !outcome->exact()) form.showFigureHint(toQ(pricing::inexactDiscountHint(*outcome)));
 }
 
 }  // namespace
@@ -152,7 +152,7 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
     auto settle = [f, amounts, staleHint] {
       if (amounts->stale() || !*staleHint) return;
       *staleHint = false;
-      f->showHint(QString());
+      f->showFigureHint(QString());
     };
     // The rates the taxes of the stored estimate on the sheet were computed at, read while it is
     // shown unchanged; nothing for a new estimate, or once a change has been said.
