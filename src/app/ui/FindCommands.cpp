@@ -12,7 +12,8 @@
 namespace vendaro::app::ui {
 namespace {
 
-/// Runs a search from record `from` (a function of the cursor) and says when nothing was found.
+/// Runs a search from the first estimate of the view or on from the current one, and says when
+/// nothing was found.
 void search(TEstimateDataForm& form, book::ui::TFindDlg& dialog, bool forward, bool fromStart) {
   auto field = dialog.field();
   auto text = dialog.text();
@@ -27,6 +28,9 @@ void search(TEstimateDataForm& form, book::ui::TFindDlg& dialog, bool forward, b
     if (fromStart) c.first();
     int from = fromStart ? 1 : c.recNo() + (forward ? 1 : -1);
     found = book::findInView(c, *field, *text, from, forward);
+    // A new search that found nothing went through the whole view and ends on its last estimate;
+    // find next and previous leave the estimate shown (the last match) where it was.
+    if (!found && fromStart && c.recordCount() > 0) c.last();
   });
   if (ran && !found) vendaro::ui::dialogs().message(&form, vendaro::ui::toQ(book::notFoundMessage(*field, *text)));
 }
