@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QTabBar>
 
 #include "app/ui/EstimateForm.h"
 #include "book/find.h"
 #include "book/ui/FindFieldDlg.h"
+#include "book/ui/GoMonthDlg.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 
@@ -60,6 +62,19 @@ void installFind(TEstimateDataForm& form, book::ui::TFindDlg& dialog) {
   wire("Find2", form.FindSpeed, [f, d] { findFirst(*f, *d); });
   wire("FindNext1", form.FindNextSpeed, [f, d] { findAgain(*f, *d, true); });
   wire("FindBack1", form.FindBackSpeed, [f, d] { findAgain(*f, *d, false); });
+}
+
+void installGoToMonth(TEstimateDataForm& form, book::ui::TGoMonthDlg& dialog) {
+  QAction* action = form.menuItem(QStringLiteral("GoMonth1"));
+  action->setEnabled(true);
+  TEstimateDataForm* f = &form;
+  book::ui::TGoMonthDlg* d = &dialog;
+  QObject::connect(action, &QAction::triggered, d, [f, d] {
+    // The month tabs follow the two fixed tabs; from a fixed tab the newest month is offered.
+    const int open = f->TabBar->currentIndex();
+    const auto tab = d->choose(f->monthTabs(), open >= 2 ? static_cast<std::size_t>(open - 2) : 0);
+    if (tab) f->TabBar->setCurrentIndex(static_cast<int>(*tab) + 2);
+  });
 }
 
 }  // namespace vendaro::app::ui

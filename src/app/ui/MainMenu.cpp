@@ -87,7 +87,9 @@ const std::vector<Menu>& menus() {
       {"検索(&S)",
        {{"Find2", "検索(&F)", "Ctrl+F", false},
         {"FindNext1", "次を検索(&S)", "F3", false},
-        {"FindBack1", "前を検索(&B)", "Shift+F3", false}}},
+        {"FindBack1", "前を検索(&B)", "Shift+F3", false},
+        {"-", "", "", true},
+        {"GoMonth1", "年月へ移動(&M)...", "Ctrl+G", false}}},
       {"ﾍﾙﾌﾟ(&H)", {{"Contents1", "目次(&C)", "", true}, {"-", "", "", true}, {"Var1", "ﾊﾞｰｼﾞｮﾝ情報（&A)", "", true}}},
   };
   return all;
