@@ -24,10 +24,7 @@ bool findInView(table::Cursor& estimates, std::string_view field, std::string_vi
   int count = estimates.recordCount();
   if (count == 0) return false;
   int found = estimates.findContaining(f, text, from, forward);
-  if (found == 0) {
-    estimates.setRecNo(forward ? count : 1);
-    return false;
-  }
+  if (found == 0) return false;
   estimates.setRecNo(found);
   return true;
 }

@@ -18,8 +18,8 @@ std::vector<std::string> defaultFindFields();
 std::vector<std::string> loadFindFields(const std::string& programDirectory);
 
 /// Searches the view from record `from` forwards (or backwards) for the first estimate whose
-/// field contains `text` as bytes, and moves there. When there is none, it moves to the last
-/// record of the view (forwards) or the first (backwards) and returns false. An empty `from`
+/// field contains `text` as bytes, and moves there. When there is none, it returns false and the
+/// current record stays current (after a find next, the last match stays on the sheet). A `from`
 /// beyond the view finds nothing. Throws TableError for a field the table does not have.
 bool findInView(table::Cursor& estimates, std::string_view field, std::string_view text, int from, bool forward);
 

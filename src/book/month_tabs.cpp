@@ -109,4 +109,18 @@ std::vector<MonthTab> rebuildMonthTabs(table::Cursor& estimates, int settlementD
   return tabs;
 }
 
+std::vector<YearChoice> monthTabsByYear(const std::vector<MonthTab>& tabs) {
+  static const std::string yearMark = sjis::lit("年");
+  std::vector<YearChoice> years;
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    const std::string& label = tabs[i].caption;
+    const std::size_t at = sjis::findText(label, yearMark);
+    const std::size_t split = at == std::string::npos ? label.size() : at + yearMark.size();
+    std::string year = label.substr(0, split);
+    if (years.empty() || years.back().year != year) years.push_back({std::move(year), {}});
+    years.back().months.push_back({label.substr(split), i});
+  }
+  return years;
+}
+
 }  // namespace vendaro::book

@@ -45,6 +45,23 @@ std::string personFilter(std::string_view name);
 /// switched off on the way.
 std::vector<MonthTab> rebuildMonthTabs(table::Cursor& estimates, int settlementDay);
 
+/// A month of the dialog that goes to a month tab: the month part of the tab's label ("０３月")
+/// and the tab's place among the month tabs (0 is the newest).
+struct MonthChoice {
+  std::string month;
+  std::size_t tab;
+};
+
+/// A year of that dialog: the year part of the labels ("令和０７年", up to and including "年")
+/// and its months, in tab order.
+struct YearChoice {
+  std::string year;
+  std::vector<MonthChoice> months;
+};
+
+/// The month tabs grouped by the year part of their labels, in tab order (newest first).
+std::vector<YearChoice> monthTabsByYear(const std::vector<MonthTab>& tabs);
+
 /// The captions of the two fixed tabs in CP932: "全て" and "個人".
 const std::string& allTabCaption();
 const std::string& personTabCaption();

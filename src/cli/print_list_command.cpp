@@ -24,18 +24,22 @@
 namespace vendaro::cli {
 namespace {
 
-/// The lines on standard output, a form feed line between two jobs.
+/// The lines on standard output, a form feed line between two pages, each later page beginning
+/// with the page heading.
 class TerminalStream : public listprint::LineStream {
  public:
-  void open(int) override {
-    if (jobs_++ > 0) std::fputs("\f\n", stdout);
-  }
+  void open(int) override {}
   void setSize(int) override {}
   void line(const std::string& cp932) override { std::printf("%s\n", sjis::toUtf8Display(cp932).c_str()); }
+  void setPageHeading(const std::vector<listprint::PrintedLine>& lines) override { heading_ = lines; }
+  void newPage() override {
+    std::fputs("\f\n", stdout);
+    for (const auto& l : heading_) line(l.text);
+  }
   void close() override {}
 
  private:
-  int jobs_ = 0;
+  std::vector<listprint::PrintedLine> heading_;
 };
 
 }  // namespace
@@ -87,9 +91,8 @@ int printListCommand(const std::vector<std::string>& args) {
   printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                     QPageLayout::Millimeter));
   vendaro::ui::PdfOutput output(printer);
-  listprint::ui::TextPrintStream out(printer, settings.font, listprint::ui::TextPrintStream::Jobs::OnePerPage);
+  listprint::ui::TextPrintStream out(printer, settings.font);
   listprint::runListPrint(*estimates, *widths, settings, today(), out);
-  out.finish();
   output.commit();
   std::printf("%d\n", out.pages());
   return 0;

@@ -92,7 +92,10 @@ std::string titleLine(int position, std::string_view title) { return blanks(posi
 
 std::string headingLine(const std::vector<ListColumn>& columns) {
   std::string line;
-  for (const ListColumn& c : columns) line += textCell(c.field, c.width);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) line += std::string(kColumnGap, ' ');
+    line += textCell(columns[i].field, columns[i].width);
+  }
   return line;
 }
 
@@ -120,7 +123,9 @@ std::string withoutLineBreaks(std::string value) {
 
 std::string estimateLine(const std::vector<ListColumn>& columns, const table::Cursor& estimates, bool grouping) {
   std::string line;
-  for (const ListColumn& c : columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const ListColumn& c = columns[i];
+    if (i > 0) line += std::string(kColumnGap, ' ');
     const std::string value = withoutLineBreaks(estimates.text(c.field));
     line += c.kind == ColumnKind::Text ? textCell(value, c.width) : amountCell(value, c.width, grouping);
   }
@@ -153,19 +158,23 @@ int runListPrint(table::Cursor& estimates, table::Cursor& widths, const ListPrin
   const std::string rule = ruleLine(sjis::leadingInt(settings.ruleLength));
   const int body = settings.font.size;
 
+  // What every page begins with.
+  std::vector<PrintedLine> heading;
+  if (const int size = sjis::leadingInt(settings.dateSize); size != 0)
+    heading.push_back({size, dateLine(sjis::leadingInt(settings.datePosition), today)});
+  if (const int size = sjis::leadingInt(settings.titleSize); size != 0 && !settings.title.empty())
+    heading.push_back({size, titleLine(sjis::leadingInt(settings.titlePosition), settings.title)});
+  heading.push_back({body, headingLine(columns)});
+  heading.push_back({body, rule});
+
   if (all) estimates.first();
   out.open(body);
-  if (const int size = sjis::leadingInt(settings.dateSize); size != 0) {
-    out.setSize(size);
-    out.line(dateLine(sjis::leadingInt(settings.datePosition), today));
-  }
-  if (const int size = sjis::leadingInt(settings.titleSize); size != 0 && !settings.title.empty()) {
-    out.setSize(size);
-    out.line(titleLine(sjis::leadingInt(settings.titlePosition), settings.title));
+  for (const PrintedLine& l : heading) {
+    out.setSize(l.points);
+    out.line(l.text);
   }
   out.setSize(body);
-  out.line(headingLine(columns));
-  out.line(rule);
+  out.setPageHeading(heading);
 
   int printed = 0, count = 0;
   // An empty view has no current estimate: the list is its heading alone.
@@ -179,8 +188,7 @@ int runListPrint(table::Cursor& estimates, table::Cursor& widths, const ListPrin
       if (estimates.eof()) break;
       if (++count == perPage) {
         count = 0;
-        out.close();
-        out.open(body);
+        out.newPage();
       }
     }
   }

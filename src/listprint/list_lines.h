@@ -63,21 +63,36 @@ struct ListColumn {
   int width;
 };
 
-/// The heading line: every column's field name as a text cell.
+/// The blanks between two columns, so that a value that fills its column does not run into the
+/// next one.
+constexpr int kColumnGap = 1;
+
+/// The heading line: every column's field name as a text cell, the cells kColumnGap apart.
 std::string headingLine(const std::vector<ListColumn>& columns);
 
-/// The line of the current estimate.
+/// The line of the current estimate, the cells kColumnGap apart.
 std::string estimateLine(const std::vector<ListColumn>& columns, const table::Cursor& estimates, bool grouping);
+
+/// A line of text with the font size it is printed at.
+struct PrintedLine {
+  int points;
+  std::string text;
+};
 
 /// Where the list print sends its lines: a text print stream that breaks pages by itself.
 class LineStream {
  public:
   virtual ~LineStream() = default;
-  /// Starts a print job in the print font at `points`.
+  /// Starts the print job in the print font at `points`.
   virtual void open(int points) = 0;
   /// The font size of the lines that follow.
   virtual void setSize(int points) = 0;
   virtual void line(const std::string& cp932) = 0;
+  /// The lines that every later page of the job begins with, each at its own size (the date,
+  /// title and column headings); the lines after them are printed at the size in force before.
+  virtual void setPageHeading(const std::vector<PrintedLine>& lines) = 0;
+  /// Starts a new page of the job, which begins with the page heading.
+  virtual void newPage() = 0;
   /// Ends the print job.
   virtual void close() = 0;
 };
@@ -88,11 +103,11 @@ class LineStream {
 std::vector<ListColumn> listColumns(const ListPrintSettings& settings, const table::Cursor& estimates,
                                     table::Cursor& widths);
 
-/// The list print run: the current estimate, or every estimate of the view from the first. The
-/// first job starts with the date and title lines (when set) and the heading; a new job starts
-/// after every `perPage` estimates. The screen output runs as one job. Leaves the estimate table on
-/// the last estimate printed (or at its end). Returns the number of estimates printed. Throws
-/// TableError before anything is sent.
+/// The list print run, as one print job: the current estimate, or every estimate of the view
+/// from the first. Every page begins with the date and title lines (when set), the column
+/// headings and their rule; a new page starts after every `perPage` estimates (and wherever the
+/// stream's page is full). Leaves the estimate table on the last estimate printed (or at its
+/// end). Returns the number of estimates printed. Throws TableError before anything is sent.
 int runListPrint(table::Cursor& estimates, table::Cursor& widths, const ListPrintSettings& settings,
                  const Date& today, LineStream& out);
 

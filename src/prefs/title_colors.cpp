@@ -1,5 +1,6 @@
 #include "prefs/title_colors.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/settings_file.h"
@@ -118,6 +119,16 @@ bool isStripCharacterPanel(const std::string& panelName) {
   for (std::size_t i = kCaptionPanelCount; i < names.size(); ++i)
     if (names[i] == panelName) return true;
   return false;
+}
+
+bool wantsLightText(uint32_t rgb) {
+  auto linear = [](uint32_t channel) {
+    const double c = static_cast<double>(channel & 0xFF) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+  // Contrast with white (1.05 / (L + 0.05)) beats contrast with black ((L + 0.05) / 0.05).
+  return 1.05 / (luminance + 0.05) > (luminance + 0.05) / 0.05;
 }
 
 }  // namespace vendaro::prefs

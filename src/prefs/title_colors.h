@@ -27,6 +27,10 @@ enum SystemColorIndex : int {
   kButtonFaceColor = 15,      ///< button face: designed colour of the one-character strip panels
 };
 
+/// Whether captions on the colour 0xRRGGBB read better in white than in black: the text colour
+/// of the two with the greater contrast to it (by the relative luminance of sRGB colours).
+bool wantsLightText(uint32_t rgb);
+
 /// The 42 colour names in list order, CP932, blanks included exactly.
 const std::vector<std::string>& titleColorNames();
 

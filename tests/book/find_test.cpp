@@ -44,7 +44,7 @@ TEST_F(FindTest, FindsContainedBytesForwardUntilTheEndOfTheView) {
   ASSERT_TRUE(findInView(*estimates, field, text, estimates->recNo() + 1, true));
   EXPECT_EQ(name(), "小山");
   EXPECT_FALSE(findInView(*estimates, field, text, estimates->recNo() + 1, true));
-  EXPECT_EQ(estimates->recNo(), 4);  // the last estimate of the view stays current
+  EXPECT_EQ(name(), "小山");  // the last match stays current
   EXPECT_EQ(sjis::toUtf8(notFoundMessage(field, text)), "氏名 の 山は、見つかりませんでした。");
 }
 

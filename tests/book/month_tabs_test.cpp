@@ -47,5 +47,38 @@ TEST(PersonFilter, EveryStoredNameSelectsExactlyItsOwnEstimates) {
   }
 }
 
+TEST(MonthTabsByYear, EachYearOfTheLabelsWithItsMonthsInTabOrder) {
+  struct Case {
+    const char* what;
+    Date first, last;
+    int settlementDay;
+    std::vector<std::pair<const char*, std::vector<const char*>>> years;
+  } cases[] = {
+      {"across a change of era", {2018, 11, 5}, {2019, 6, 1}, 0,
+       {{"令和０１年", {"０６月", "０５月"}},
+        {"平成３１年", {"０４月", "０３月", "０２月", "０１月"}},
+        {"平成３０年", {"１２月", "１１月"}}}},
+      {"settlement day 20 moves the last days on", {2002, 12, 21}, {2003, 1, 25}, 20,
+       {{"平成１５年", {"０２月", "０１月"}}}},
+      {"one month", {2003, 3, 1}, {2003, 3, 31}, 0, {{"平成１５年", {"０３月"}}}},
+      {"no month", {2003, 4, 1}, {2003, 3, 31}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto tabs = buildMonthTabs(c.first, c.last, c.settlementDay);
+    const auto years = monthTabsByYear(tabs);
+    ASSERT_EQ(years.size(), c.years.size());
+    for (std::size_t y = 0; y < years.size(); ++y) {
+      EXPECT_EQ(years[y].year, cp(c.years[y].first));
+      ASSERT_EQ(years[y].months.size(), c.years[y].second.size());
+      for (std::size_t m = 0; m < years[y].months.size(); ++m) {
+        EXPECT_EQ(years[y].months[m].month, cp(c.years[y].second[m]));
+        // Year and month give back the tab's label.
+        EXPECT_EQ(years[y].year + years[y].months[m].month, tabs.at(years[y].months[m].tab).caption);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vendaro::book

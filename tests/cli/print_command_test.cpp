@@ -132,7 +132,7 @@ TEST_F(PrintCommand, AFormPrintOnAFullDiskLeavesThePreviousPdfWhole) {
 namespace vendaro {
 namespace {
 
-TEST(PrintListCommand, TextShowsTheLinesWithAFormFeedBetweenJobsAndPdfAPagePerJob) {
+TEST(PrintListCommand, TextShowsTheLinesWithAFormFeedBetweenPagesEachUnderTheHeadings) {
   test::TempDir dir;
   {
     auto estimates = book::openEstimateTable(dir.file("CARDATA"));
@@ -143,7 +143,7 @@ TEST(PrintListCommand, TextShowsTheLinesWithAFormFeedBetweenJobsAndPdfAPagePerJo
       estimates->post();
     }
   }
-  // 氏名 and 見積金額 at widths 20 and 11 (the new table's defaults), 2 per job, rule 2, grouping.
+  // 氏名 and 見積金額 at widths 20 and 11 (the new table's defaults), 2 per page, rule 2, grouping.
   std::vector<std::string> print = {"128", "0", "0", "-12", "F", "9", "1", "0", "2", "2", "", cp("氏名"),
                                     cp("見積金額"), ""};
   writeSettingsLines(dir.file("EsPrint.INI"), print);
@@ -151,10 +151,11 @@ TEST(PrintListCommand, TextShowsTheLinesWithAFormFeedBetweenJobsAndPdfAPagePerJo
   const test::CliRun text = cli(dir.path(), "print list --text");
   ASSERT_EQ(text.status, 0);
   const std::string rule = "－－\n";
-  const std::string heading = "氏名" + std::string(16, ' ') + "見積金額   \n";
-  auto line = [](const std::string& name) { return name + std::string(20 - name.size(), ' ') + "     -1,234\n"; };
+  const std::string heading = "氏名" + std::string(16, ' ') + " " + "見積金額   \n";
+  auto line = [](const std::string& name) { return name + std::string(20 - name.size(), ' ') + " " + "     -1,234\n"; };
   // The "降順" order: the latest entry first among equal item numbers.
-  EXPECT_EQ(text.out, heading + rule + line("CHARLIE") + rule + line("BRAVO") + rule + "\f\n" + line("ALPHA") + rule);
+  EXPECT_EQ(text.out, heading + rule + line("CHARLIE") + rule + line("BRAVO") + rule + "\f\n" + heading + rule +
+                          line("ALPHA") + rule);
 
   const test::CliRun pdf = cli(dir.path(), "print list --pdf out.pdf");
   ASSERT_EQ(pdf.status, 0);

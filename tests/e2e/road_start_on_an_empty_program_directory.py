@@ -1,5 +1,6 @@
 """A dealer starts the program for the first time, in an empty program directory: it makes its
-tables, asks for the company information once, and the next start asks nothing."""
+tables, asks for the company information once (its first box taking the typing at once), and the
+next start asks nothing."""
 
 import os
 
@@ -11,12 +12,20 @@ def start_on_an_empty_program_directory():
     with Session("start-on-an-empty-program-directory", company=False) as s:
         s.start()
         s.wait_main_window()
-        # The first tick asks for the company information, which was never entered.
-        s.enter_company("Vendaro Motors")
+        # The first tick asks for the company information, which was never entered. The dealer
+        # types at once, without a click: the first box takes it, Tab goes on, Return is OK.
+        company = s.dialog("自社情報")
+        s.type("1-2-3 Chuo")
+        s.key("Tab")
+        s.type("Vendaro Motors")
+        s.wait_text(s.find(role="text", name="自住所", within=company), "1-2-3 Chuo")
+        s.wait_text(s.find(role="text", name="自社名", within=company), "Vendaro Motors")
+        s.key("Return")
+        s.no_dialog("自社情報")
         if not os.path.isdir(s.path("CARDATA")) or not os.path.exists(s.path("CARDATA", "Estimate.DB")):
             raise RoadFailed("the first start made no estimate table in CARDATA/")
         s.quit_program(answer=None)
-        if s.read_setting("User.INI")[1] != "Vendaro Motors":
+        if s.read_setting("User.INI")[:2] != ["1-2-3 Chuo", "Vendaro Motors"]:
             raise RoadFailed(f"User.INI holds {s.read_setting('User.INI')!r}")
 
         # Started again, nothing is asked: the estimate sheet takes typing at once.

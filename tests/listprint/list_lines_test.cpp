@@ -108,25 +108,35 @@ TEST(ListLines, RuleDateAndTitleLines) {
   EXPECT_EQ(titleLine(2, lit("見積一覧")), "  " + lit("見積一覧"));
 }
 
-/// What a print stream received: one entry per job, each line with the size it was printed at.
+/// What a print stream received: every page with its lines, each at the size it was printed in.
+/// A new page begins with the page heading, as on paper.
 struct RecordedStream : LineStream {
   struct Line {
     int points;
     std::string text;
   };
-  std::vector<std::vector<Line>> jobs;
+  std::vector<std::vector<Line>> pages;
+  std::vector<PrintedLine> heading;
+  int jobs = 0;
   int size = 0;
   bool isOpen = false;
   void open(int points) override {
     EXPECT_FALSE(isOpen);
     isOpen = true;
+    ++jobs;
     size = points;
-    jobs.emplace_back();
+    pages.emplace_back();
   }
   void setSize(int points) override { size = points; }
   void line(const std::string& text) override {
     ASSERT_TRUE(isOpen);
-    jobs.back().push_back({size, text});
+    pages.back().push_back({size, text});
+  }
+  void setPageHeading(const std::vector<PrintedLine>& lines) override { heading = lines; }
+  void newPage() override {
+    ASSERT_TRUE(isOpen);
+    pages.emplace_back();
+    for (const PrintedLine& l : heading) pages.back().push_back({l.points, l.text});
   }
   void close() override {
     EXPECT_TRUE(isOpen);
@@ -170,20 +180,27 @@ TEST_F(ListPrintRun, PrintsDateTitleHeadingAndEstimateLines) {
   settings.ruleLength = "3";
   RecordedStream out;
   EXPECT_EQ(runListPrint(*estimates, *widths, settings, today, out), 1);
-  ASSERT_EQ(out.jobs.size(), 1u);
+  ASSERT_EQ(out.jobs, 1);
   const std::vector<std::pair<int, std::string>> expected = {
       {12, "    " + lit("平成14年12月05日")},
       {14, "  " + lit("見積一覧")},
-      {9, lit("氏名") + std::string(8, ' ') + lit("見積金額") + "  "},
+      {9, lit("氏名") + std::string(8, ' ') + " " + lit("見積金額") + "  "},
       {9, lit("－－－")},
-      {9, lit("山田太郎") + "    " + " 1,500,000"},
+      {9, lit("山田太郎") + "    " + " " + " 1,500,000"},
       {9, lit("－－－")},
   };
-  ASSERT_EQ(out.jobs[0].size(), expected.size());
+  ASSERT_EQ(out.pages[0].size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(out.jobs[0][i].points, expected[i].first);
-    EXPECT_EQ(out.jobs[0][i].text, expected[i].second);
+    EXPECT_EQ(out.pages[0][i].points, expected[i].first);
+    EXPECT_EQ(out.pages[0][i].text, expected[i].second);
+  }
+  // A later page starts with the same date, title, headings and rule.
+  ASSERT_EQ(out.heading.size(), 4u);
+  for (std::size_t i = 0; i < out.heading.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(out.heading[i].points, expected[i].first);
+    EXPECT_EQ(out.heading[i].text, expected[i].second);
   }
 }
 
@@ -212,9 +229,9 @@ TEST_F(ListPrintRun, ALineBreakInAValuePrintsAsABlankSoTheEstimateStaysOneLine) 
     RecordedStream out;
     settings.count = OutputCount::CurrentOnly;
     runListPrint(*estimates, *widths, settings, today, out);
-    ASSERT_EQ(out.jobs.size(), 1u);
-    ASSERT_EQ(out.jobs[0].size(), 4u);  // heading, rule, the estimate, rule
-    EXPECT_EQ(out.jobs[0][2].text, lit("山田") + std::string(8, ' ') + c.cell + "       100");
+    ASSERT_EQ(out.jobs, 1);
+    ASSERT_EQ(out.pages[0].size(), 4u);  // heading, rule, the estimate, rule
+    EXPECT_EQ(out.pages[0][2].text, lit("山田") + std::string(8, ' ') + " " + c.cell + " " + "       100");
   }
 }
 
@@ -238,16 +255,16 @@ TEST_F(ListPrintRun, DateAndTitleLinesOnlyWhenSet) {
     settings.titleSize = c.titleSize;
     RecordedStream out;
     runListPrint(*estimates, *widths, settings, today, out);
-    ASSERT_EQ(out.jobs.size(), 1u);
-    EXPECT_EQ(out.jobs[0].size(), c.lines + 4);
+    ASSERT_EQ(out.jobs, 1);
+    EXPECT_EQ(out.pages[0].size(), c.lines + 4);
   }
 }
 
-TEST_F(ListPrintRun, PageLengthStartsNewJobsWithoutHeadings) {
+TEST_F(ListPrintRun, PageLengthStartsNewPagesOfOneJobEachUnderTheHeadings) {
   for (int i = 1; i <= 12; ++i) add(lit("客") + std::to_string(i), std::to_string(i));
   struct Case {
     const char* perPage;
-    std::vector<std::size_t> estimatesPerJob;
+    std::vector<std::size_t> estimatesPerPage;
   } cases[] = {
       {"5", {5, 5, 2}}, {"6", {6, 6}}, {"12", {12}}, {"0", {12}}, {"abc", {12}}, {"-3", {12}}, {"1", std::vector<std::size_t>(12, 1)},
   };
@@ -255,20 +272,26 @@ TEST_F(ListPrintRun, PageLengthStartsNewJobsWithoutHeadings) {
     SCOPED_TRACE(c.perPage);
     settings.perPage = c.perPage;
     settings.dateSize = "10";
+    settings.title = lit("見積一覧");
+    settings.titleSize = "12";
     RecordedStream out;
     EXPECT_EQ(runListPrint(*estimates, *widths, settings, today, out), 12);
-    ASSERT_EQ(out.jobs.size(), c.estimatesPerJob.size());
-    for (std::size_t j = 0; j < out.jobs.size(); ++j) {
-      const std::size_t header = j == 0 ? 3 : 0;  // date, heading, rule
-      EXPECT_EQ(out.jobs[j].size(), header + 2 * c.estimatesPerJob[j]) << "job " << j;
+    EXPECT_EQ(out.jobs, 1);
+    ASSERT_EQ(out.pages.size(), c.estimatesPerPage.size());
+    for (std::size_t p = 0; p < out.pages.size(); ++p) {
+      SCOPED_TRACE(p);
+      const auto& page = out.pages[p];
+      ASSERT_EQ(page.size(), 4 + 2 * c.estimatesPerPage[p]);  // date, title, heading, rule
+      EXPECT_EQ(page[1].text, lit("見積一覧"));
+      EXPECT_EQ(page[2].text, headingLine(listColumns(settings, *estimates, *widths)));
     }
     EXPECT_TRUE(estimates->eof());
   }
-  // Estimates in view order, the first job's first one right after the heading's rule.
+  // Estimates in view order, the second page's first one right after its heading's rule.
   settings.perPage = "5";
   RecordedStream out;
   runListPrint(*estimates, *widths, settings, today, out);
-  EXPECT_EQ(out.jobs[1][0].text.substr(0, 4), lit("客6 "));
+  EXPECT_EQ(out.pages[1][4].text.substr(0, 4), lit("客6 "));
 }
 
 TEST_F(ListPrintRun, CurrentOnlyPrintsOneEstimateWhateverTheView) {
@@ -278,9 +301,9 @@ TEST_F(ListPrintRun, CurrentOnlyPrintsOneEstimateWhateverTheView) {
   settings.perPage = "1";
   RecordedStream out;
   EXPECT_EQ(runListPrint(*estimates, *widths, settings, today, out), 1);
-  ASSERT_EQ(out.jobs.size(), 1u);
-  ASSERT_EQ(out.jobs[0].size(), 4u);
-  EXPECT_EQ(out.jobs[0][2].text.substr(0, 3), lit("客3"));
+  ASSERT_EQ(out.jobs, 1);
+  ASSERT_EQ(out.pages[0].size(), 4u);
+  EXPECT_EQ(out.pages[0][2].text.substr(0, 3), lit("客3"));
   EXPECT_EQ(estimates->recNo(), 3);
 }
 
@@ -289,9 +312,9 @@ TEST_F(ListPrintRun, RuleLengthZeroPrintsEmptyRules) {
   settings.ruleLength = "0";
   RecordedStream out;
   runListPrint(*estimates, *widths, settings, today, out);
-  ASSERT_EQ(out.jobs[0].size(), 4u);
-  EXPECT_EQ(out.jobs[0][1].text, "");
-  EXPECT_EQ(out.jobs[0][3].text, "");
+  ASSERT_EQ(out.pages[0].size(), 4u);
+  EXPECT_EQ(out.pages[0][1].text, "");
+  EXPECT_EQ(out.pages[0][3].text, "");
 }
 
 TEST_F(ListPrintRun, ScreenOutputShowsEveryFieldInOneJob) {
@@ -300,12 +323,13 @@ TEST_F(ListPrintRun, ScreenOutputShowsEveryFieldInOneJob) {
   settings.fields.second.clear();
   RecordedStream out;
   EXPECT_EQ(runListPrint(*estimates, *widths, settings, today, out), 7);
-  ASSERT_EQ(out.jobs.size(), 1u);
+  ASSERT_EQ(out.jobs, 1);
   std::string heading;
   for (int f = 1; f < estimates->schema().fieldCount(); ++f) {
+    if (f > 1) heading += ' ';
     heading += textCell(book::estimateFieldName(f), widths->integer(f));
   }
-  EXPECT_EQ(out.jobs[0][0].text, heading);
+  EXPECT_EQ(out.pages[0][0].text, heading);
 }
 
 TEST_F(ListPrintRun, UnknownFieldStopsBeforeAnythingIsSent) {
@@ -318,7 +342,7 @@ TEST_F(ListPrintRun, UnknownFieldStopsBeforeAnythingIsSent) {
   } catch (const table::TableError& e) {
     EXPECT_EQ(std::string(e.what()), lit("項目 '存在しない' が見つかりません"));
   }
-  EXPECT_TRUE(out.jobs.empty());
+  EXPECT_EQ(out.jobs, 0);
 }
 
 TEST(PrintWidthTable, NewTableHasOneRecordOfDefaultWidthsForEveryEstimateField) {

@@ -101,5 +101,24 @@ TEST(TitleColors, SeventyThreePanelsThirtyOfThemCaptions) {
   EXPECT_EQ(cells, 43);
 }
 
+TEST(TitleColors, DarkColoursTakeLightCaptionText) {
+  // Whichever of white and black text stands out more from the colour.
+  struct Case {
+    const char* name;
+    uint32_t rgb;
+    bool light;
+  } cases[] = {
+      {"black", 0x000000, true},  {"navy", 0x000080, true},   {"blue", 0x0000FF, true},
+      {"green", 0x008000, true},  {"teal", 0x008080, true},   {"maroon", 0x800000, true},
+      {"purple", 0x800080, true}, {"white", 0xFFFFFF, false}, {"yellow", 0xFFFF00, false},
+      {"sky", 0x00FFFF, false},   {"grey", 0x808080, false},  {"red", 0xFF0000, false},
+      {"silver", 0xC0C0C0, false}, {"lime", 0x00FF00, false}, {"default caption", 0xBFCDDB, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(wantsLightText(c.rgb), c.light);
+  }
+}
+
 }  // namespace
 }  // namespace vendaro::prefs

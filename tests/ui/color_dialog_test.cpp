@@ -1,5 +1,7 @@
 #include "prefs/ui/ColorDlg.h"
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
@@ -117,6 +119,32 @@ TEST_F(TitleColourTest, AChosenColourAppliesAtOnceIsStoredAndReturnsAtTheNextSta
     expectAll(c.colour);
     EXPECT_EQ(dialog()->ColorComboBox->currentText(), u8(c.name));
     form.reset();
+  }
+}
+
+TEST_F(TitleColourTest, CaptionTextStandsOutFromEveryTitleColour) {
+  struct Case {
+    const char* name;
+    bool lightText;
+  } cases[] = {{"　黒　色", true}, {"　濃紺色", true}, {"　白　色", false}, {"　黄　色", false}};
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.name);
+    for (const char* name : {"Panel1Title1", "Panel14Title4"}) {
+      SCOPED_TRACE(name);
+      QImage image = form->control(QString::fromLatin1(name))->grab().toImage();
+      // The caption's ink: the pixel farthest in lightness from the background.
+      const int background = image.pixelColor(2, image.height() / 2).lightness();
+      int ink = background;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const int l = image.pixelColor(x, y).lightness();
+          if (std::abs(l - background) > std::abs(ink - background)) ink = l;
+        }
+      if (c.lightText) EXPECT_GT(ink, 200);
+      else EXPECT_LT(ink, 60);
+    }
   }
 }
 

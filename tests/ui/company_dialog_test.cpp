@@ -79,5 +79,32 @@ TEST(CompanyDialog, AsksOnTheFirstTickOnlyWhileUserIniIsMissing) {
   form->Timer1Timer();  // no dialog: a question here would fail the test
 }
 
+TEST(CompanyDialog, OpensWithTheFocusInTheFirstBoxAndTabGoesDownTheBoxes) {
+  test::TempDir dir;
+  test::ScriptedDialogs dialogs;
+  auto form = app::ui::createWindows(dir.path(), dir.file("CARDATA"));
+  form->Timer1->stop();
+  form->show();
+  dialogs.modals.push_back([](QDialog& d) {
+    auto& company = dynamic_cast<TUserSetForm&>(d);
+    company.show();
+    QApplication::processEvents();
+    EXPECT_EQ(company.focusWidget(), company.Edit1);
+    // Tab goes from box to box in order, nothing else in between, then to the buttons.
+    QWidget* const order[] = {company.Edit1, company.Edit2, company.Edit3, company.Edit4,
+                              company.Edit5, company.Edit6, company.Edit7, company.OKBtn};
+    QWidget* at = company.Edit1;
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+      do at = at->nextInFocusChain();
+      while (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisibleTo(&company));
+      EXPECT_EQ(at, order[i]) << i;
+    }
+    company.hide();
+    return int(QDialog::Rejected);
+  });
+  form->Timer1Timer();
+  EXPECT_TRUE(dialogs.modals.empty());
+}
+
 }  // namespace
 }  // namespace vendaro::prefs::ui

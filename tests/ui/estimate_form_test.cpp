@@ -20,6 +20,7 @@
 #include "book/estimate_fields.h"
 #include "book/estimate_table.h"
 #include "book/ui/DateSetDlg.h"
+#include "book/ui/GoMonthDlg.h"
 #include "platform/settings_file.h"
 #include "platform/sjis.h"
 #include "platform/ui/input_method.h"
@@ -629,6 +630,52 @@ TEST_F(MainWindowTest, DoubleClickOnADateFieldPicksOnTheCalendar) {
   EXPECT_EQ(form->estimates().state(), table::Cursor::State::Insert);
   EXPECT_EQ(current("見積有効期限"), u8("平成１５年０７月２０日"));  // an empty field opens on today
   EXPECT_EQ(form->control<vendaro::ui::DBMemo>(QStringLiteral("DBMemo31"))->toPlainText(), u8("平成１５年０７月２０日"));
+}
+
+TEST_F(MainWindowTest, GoingToAYearAndMonthOpensItsTab) {
+  // Ten years of months: far more tabs than the bar shows.
+  seed({{"平成２８年０１月１０日", "a"}, {"令和０２年０３月０５日", "b"}, {"令和０７年１２月０１日", "c"}});
+  open();
+  ASSERT_EQ(form->TabBar->count(), 2 + 120);
+  QAction* go = form->menuItem(QStringLiteral("GoMonth1"));
+  ASSERT_NE(go, nullptr);
+  EXPECT_TRUE(go->isEnabled());
+  EXPECT_EQ(go->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+  struct Case {
+    const char* what;
+    const char* startYear;  // what the dialog shows when it opens
+    const char* startMonth;
+    const char* year;
+    const char* month;
+    int result;
+    const char* tab;  // the open tab afterwards
+    const char* name;
+  } cases[] = {
+      {"from 全て: the newest month is offered", "令和０７年", "１２月", "令和０２年", "０３月", QDialog::Accepted,
+       "令和０２年０３月", "b"},
+      {"cancelled", "令和０２年", "０３月", "平成２８年", "０１月", QDialog::Rejected, "令和０２年０３月", "b"},
+      {"the oldest month", "令和０２年", "０３月", "平成２８年", "０１月", QDialog::Accepted, "平成２８年０１月", "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.modals.push_back([&c](QDialog& d) {
+      auto& dlg = dynamic_cast<book::ui::TGoMonthDlg&>(d);
+      EXPECT_EQ(dlg.windowTitle(), u8("年月へ移動"));
+      EXPECT_EQ(dlg.YearComboBox->currentText(), u8(c.startYear));
+      EXPECT_EQ(dlg.MonthComboBox->currentText(), u8(c.startMonth));
+      dlg.YearComboBox->setCurrentIndex(dlg.YearComboBox->findText(u8(c.year)));
+      // The months of the chosen year, newest first as the tabs run.
+      EXPECT_EQ(dlg.MonthComboBox->count(), 12);
+      EXPECT_EQ(dlg.MonthComboBox->itemText(0), u8("１２月"));
+      dlg.MonthComboBox->setCurrentIndex(dlg.MonthComboBox->findText(u8(c.month)));
+      return c.result;
+    });
+    go->trigger();
+    EXPECT_TRUE(dialogs.modals.empty());
+    EXPECT_EQ(form->TabBar->tabText(form->TabBar->currentIndex()), u8(c.tab));
+    EXPECT_EQ(form->TotalPanel->text(), QStringLiteral("1"));
+    EXPECT_EQ(current("氏名"), u8(c.name));
+  }
 }
 
 TEST_F(MainWindowTest, MenuHasItsItemsCaptionsAndShortcuts) {

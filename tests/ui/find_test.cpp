@@ -1,5 +1,6 @@
 #include "book/ui/FindFieldDlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -66,6 +67,33 @@ TEST_F(FindCommandTest, FindThenNextThenTheNotFoundMessage) {
   EXPECT_EQ(form->estimates().recNo(), 3);
   form->FindBackSpeed->click();
   EXPECT_EQ(name(), u8("小山"));
+}
+
+TEST_F(FindCommandTest, SearchingOnPastTheLastMatchKeepsItShown) {
+  // 佐藤 is the second of three estimates (小山, 佐藤, 山田): there are estimates after it and before it.
+  struct Case {
+    const char* item;
+    const char* key;
+  } cases[] = {{"FindNext1", "F3"}, {"FindBack1", "Shift+F3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    dialogs.modals.push_back([](QDialog& d) {
+      auto& find = static_cast<book::ui::TFindDlg&>(d);
+      find.FindComboBox->setEditText(u8("氏名"));
+      find.FindEdit->setEditText(u8("佐藤"));
+      find.accept();
+      return int(QDialog::Accepted);
+    });
+    form->FindSpeed->click();
+    ASSERT_EQ(name(), u8("佐藤"));
+    QAction* again = form->menuItem(QString::fromLatin1(c.item));
+    EXPECT_EQ(again->shortcut(), QKeySequence(QString::fromLatin1(c.key)));
+    dialogs.shown.clear();
+    again->trigger();
+    EXPECT_EQ(dialogs.shown, QStringList{u8("氏名 の 佐藤は、見つかりませんでした。")});
+    EXPECT_EQ(name(), u8("佐藤"));
+    EXPECT_EQ(form->estimates().recNo(), 2);
+  }
 }
 
 TEST_F(FindCommandTest, DollarDateBecomesTodayAndTransmissionsAreOffered) {

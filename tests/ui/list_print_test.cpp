@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -224,7 +225,7 @@ TEST_F(ListPrintTest, TheWidthWindowStoresOnOkDropsOnCancelAndPlacesItsButtons) 
   w->hide();
 }
 
-TEST_F(ListPrintTest, TheListPrintToPdfReadsAsItsLinesWithAPagePerJob) {
+TEST_F(ListPrintTest, TheListPrintToPdfReadsAsItsLinesWithTheHeadingsOnEveryPage) {
   addEstimates(7);
   listprint::ListPrintSettings s = listprint::defaultListPrintSettings();
   s.fields.second = {cp("氏名"), cp("見積金額")};
@@ -240,17 +241,26 @@ TEST_F(ListPrintTest, TheListPrintToPdfReadsAsItsLinesWithAPagePerJob) {
   printToPdf(pdf);
   form->menuItem(QStringLiteral("PrintB"))->trigger();
   EXPECT_TRUE(form->estimates().eof());
+  // The sheet now shows the last estimate printed, and the status bar says so.
+  EXPECT_EQ(form->statusBar()->currentMessage(), u8("一覧印刷が終わりました。表示中は最後に印刷した見積です。"));
 
-  // The same lines made without a printer, job by job.
+  // The same lines made without a printer, page by page, each page under the headings.
   struct Lines : listprint::LineStream {
     std::vector<std::vector<std::string>> jobs;
+    std::vector<listprint::PrintedLine> heading;
     void open(int) override { jobs.emplace_back(); }
     void setSize(int) override {}
     void line(const std::string& t) override { jobs.back().push_back(t); }
+    void setPageHeading(const std::vector<listprint::PrintedLine>& lines) override { heading = lines; }
+    void newPage() override {
+      jobs.emplace_back();
+      for (const auto& l : heading) jobs.back().push_back(l.text);
+    }
     void close() override {}
   } expected;
   listprint::runListPrint(form->estimates(), widths()->widths(), s, Date{2002, 12, 5}, expected);
   ASSERT_EQ(expected.jobs.size(), 2u);
+  EXPECT_EQ(expected.jobs[1][1], s.title);
 
   test::PdfText text = test::readPdfText(pdf);
   ASSERT_EQ(text.pages, 2);
@@ -298,7 +308,7 @@ TEST(TextPrintStream, ALineWiderThanThePageWrapsAndAFullPageStartsANewOne) {
     printer.setPageSize(QPageSize(QPageSize::A6));
     listprint::PrintFont font;
     font.size = 10;
-    listprint::ui::TextPrintStream stream(printer, font, listprint::ui::TextPrintStream::Jobs::Separate);
+    listprint::ui::TextPrintStream stream(printer, font);
     stream.open(10);
     stream.line(digits);
     for (int i = 1; i <= 40; ++i) stream.line("L" + std::to_string(i));
@@ -326,6 +336,54 @@ TEST(TextPrintStream, ALineWiderThanThePageWrapsAndAFullPageStartsANewOne) {
   EXPECT_EQ(next, 41);
   EXPECT_GE(text.pages, 2);
   EXPECT_EQ(text.words.back().page, text.pages);
+}
+
+TEST(TextPrintStream, EveryLaterPageBeginsWithThePageHeading) {
+  test::TempDir dir;
+  const std::string pdf = dir.file("heading.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A6));
+    listprint::PrintFont font;
+    font.size = 10;
+    listprint::ui::TextPrintStream stream(printer, font);
+    stream.open(10);
+    const std::vector<listprint::PrintedLine> heading = {{14, "TITLE"}, {10, "COLUMNS"}};
+    for (const auto& l : heading) {
+      stream.setSize(l.points);
+      stream.line(l.text);
+    }
+    stream.setPageHeading(heading);
+    // Pages filled by the stream itself, then one asked for.
+    for (int i = 1; i <= 60; ++i) stream.line("L" + std::to_string(i));
+    stream.newPage();
+    stream.line("END");
+    stream.close();
+  }
+  test::PdfText text = test::readPdfText(pdf);
+  ASSERT_GE(text.pages, 3);
+  std::stable_sort(text.words.begin(), text.words.end(), [](const test::PdfWord& a, const test::PdfWord& b) {
+    if (a.page != b.page) return a.page < b.page;
+    return a.yMin < b.yMin;
+  });
+  std::vector<std::vector<std::string>> pages(static_cast<std::size_t>(text.pages));
+  for (const auto& w : text.words) pages[static_cast<std::size_t>(w.page - 1)].push_back(w.text);
+  std::vector<std::string> body;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    ASSERT_GE(pages[p].size(), 3u);
+    EXPECT_EQ(pages[p][0], "TITLE");
+    EXPECT_EQ(pages[p][1], "COLUMNS");
+    body.insert(body.end(), pages[p].begin() + 2, pages[p].end());
+  }
+  // The lines themselves come once each, in order; the page asked for holds only the last.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("L" + std::to_string(i));
+  lines.push_back("END");
+  EXPECT_EQ(body, lines);
+  EXPECT_EQ(pages.back(), (std::vector<std::string>{"TITLE", "COLUMNS", "END"}));
 }
 
 TEST_F(ListPrintTest, TheScreenOutputShowsAPreviewAndCancelledSetupPrintsNothing) {

@@ -243,6 +243,40 @@ TEST_F(PasswordTest, TheDialogSaysWhatThePasswordDoesAndDoesNot) {
   EXPECT_TRUE(dialogs.modals.empty());
 }
 
+TEST_F(PasswordTest, TheSettingDialogShowsItsWholeExplanation) {
+  // At the platform's font, and at the larger ones a desktop may use.
+  const QFont platform = QApplication::font();
+  for (int points : {0, 11, 13, 16}) {
+    SCOPED_TRACE(points);
+    QFont font = platform;
+    if (points) font.setPointSize(points);
+    QApplication::setFont(font);
+    open();
+    dialogs.modals.push_back([](QDialog& d) {
+      auto& pass = dynamic_cast<TPassDlg&>(d);
+      pass.show();
+      QApplication::processEvents();
+      // Every line of the explanation fits in its label, and no control covers another.
+      EXPECT_GE(pass.HelpLabel->height(), pass.HelpLabel->heightForWidth(pass.HelpLabel->width()));
+      const QWidget* controls[] = {pass.Label1, pass.MaskEdit1, pass.HelpLabel, pass.OKBtn};
+      for (const QWidget* a : controls) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_TRUE(pass.rect().contains(a->geometry()));
+        for (const QWidget* b : controls) {
+          if (a == b) continue;
+          EXPECT_FALSE(a->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+        }
+      }
+      pass.hide();
+      return int(QDialog::Rejected);
+    });
+    form->menuItem(QStringLiteral("N18"))->trigger();
+    EXPECT_TRUE(dialogs.modals.empty());
+    form.reset();
+  }
+  QApplication::setFont(platform);
+}
+
 TEST_F(PasswordTest, TablesOthersCanReadAreReportedAtStartAndNarrowedWhenAsked) {
   open();
   const std::string cardata = dir.file("CARDATA");

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -636,6 +637,19 @@ TEST_F(PricingTest, MonthCountsChangeNoFigure) {
   EXPECT_EQ(at("税金1"), 39500);
   EXPECT_EQ(at("諸費用合計"), 1);
   EXPECT_EQ(at("見積金額"), 2);
+}
+
+TEST_F(PricingTest, TheListMenuNamesEveryItemOnce) {
+  open();
+  QMenu* lists = form->menuItem(QStringLiteral("E1"))->menu();
+  ASSERT_NE(lists, nullptr);
+  QStringList captions;
+  for (QAction* a : lists->actions())
+    if (!a->isSeparator()) captions << a->text();
+  for (const QString& caption : captions) EXPECT_EQ(captions.count(caption), 1) << caption.toStdString();
+  // The pick list keeps its name; the two reference tables say that they are tables.
+  const std::pair<const char*, const char*> items[] = {{"N12", "自動車税"}, {"N20", "自動車税表"}, {"N21", "自賠責表"}};
+  for (const auto& [name, caption] : items) EXPECT_EQ(form->menuItem(QString::fromLatin1(name))->text(), u8(caption));
 }
 
 }  // namespace

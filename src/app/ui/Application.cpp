@@ -17,6 +17,7 @@
 #include "app/ui/BookTools.h"
 #include "book/ui/DateSetDlg.h"
 #include "book/ui/FindFieldDlg.h"
+#include "book/ui/GoMonthDlg.h"
 #include "platform/settings_file.h"
 #include "platform/ui/accessible_names.h"
 #include "platform/ui/dialogs.h"
@@ -49,7 +50,7 @@ QTranslator* installJapaneseTranslation() {
 // The windows are created once each, in this order, and live until the program ends:
 // TEstimateDataForm, TVersionDlg, TUserSetForm, TDateSDlg, TPostForm, TColorDlg, TZeiSetForm,
 // TListEditForm, TRestorePatDlg, TDspPatDlg, TPrintPatDlg, TInDTLenForm, TCarPrintForm,
-// TToolEditForm, TSelectDlg, TPrintSlctDlg, TCopyPatDlg, TFindDlg, TServDlg, TPassDlg, TMSetDlg,
+// TToolEditForm, TSelectDlg, TPrintSlctDlg, TCopyPatDlg, TFindDlg, TGoMonthDlg, TServDlg, TPassDlg, TMSetDlg,
 // TMCalcDlg, TCInsureForm, TCTaxForm.
 // Each dialog belongs to the main window; a subsystem that brings a window also wires its menu
 // items and handlers into the main window here, right after creating it.
@@ -95,6 +96,7 @@ std::unique_ptr<TEstimateDataForm> createWindows(const std::string& programDirec
       },
       date, form.get());
   installFind(*form, *find);
+  installGoToMonth(*form, *new book::ui::TGoMonthDlg(form.get()));
   priced.serv = new pricing::ui::TServDlg(form.get());
   createPassDialog(*form);
   warnOfReadableTables(*form);

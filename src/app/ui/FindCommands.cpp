@@ -2,17 +2,20 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QTabBar>
 
 #include "app/ui/EstimateForm.h"
 #include "book/find.h"
 #include "book/ui/FindFieldDlg.h"
+#include "book/ui/GoMonthDlg.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 
 namespace vendaro::app::ui {
 namespace {
 
-/// Runs a search from record `from` (a function of the cursor) and says when nothing was found.
+/// Runs a search from the first estimate of the view or on from the current one, and says when
+/// nothing was found.
 void search(TEstimateDataForm& form, book::ui::TFindDlg& dialog, bool forward, bool fromStart) {
   auto field = dialog.field();
   auto text = dialog.text();
@@ -27,6 +30,9 @@ void search(TEstimateDataForm& form, book::ui::TFindDlg& dialog, bool forward, b
     if (fromStart) c.first();
     int from = fromStart ? 1 : c.recNo() + (forward ? 1 : -1);
     found = book::findInView(c, *field, *text, from, forward);
+    // A new search that found nothing went through the whole view and ends on its last estimate;
+    // find next and previous leave the estimate shown (the last match) where it was.
+    if (!found && fromStart && c.recordCount() > 0) c.last();
   });
   if (ran && !found) vendaro::ui::dialogs().message(&form, vendaro::ui::toQ(book::notFoundMessage(*field, *text)));
 }
@@ -56,6 +62,19 @@ void installFind(TEstimateDataForm& form, book::ui::TFindDlg& dialog) {
   wire("Find2", form.FindSpeed, [f, d] { findFirst(*f, *d); });
   wire("FindNext1", form.FindNextSpeed, [f, d] { findAgain(*f, *d, true); });
   wire("FindBack1", form.FindBackSpeed, [f, d] { findAgain(*f, *d, false); });
+}
+
+void installGoToMonth(TEstimateDataForm& form, book::ui::TGoMonthDlg& dialog) {
+  QAction* action = form.menuItem(QStringLiteral("GoMonth1"));
+  action->setEnabled(true);
+  TEstimateDataForm* f = &form;
+  book::ui::TGoMonthDlg* d = &dialog;
+  QObject::connect(action, &QAction::triggered, d, [f, d] {
+    // The month tabs follow the two fixed tabs; from a fixed tab the newest month is offered.
+    const int open = f->TabBar->currentIndex();
+    const auto tab = d->choose(f->monthTabs(), open >= 2 ? static_cast<std::size_t>(open - 2) : 0);
+    if (tab) f->TabBar->setCurrentIndex(static_cast<int>(*tab) + 2);
+  });
 }
 
 }  // namespace vendaro::app::ui

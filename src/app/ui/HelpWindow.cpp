@@ -105,6 +105,7 @@ const std::vector<std::pair<const char*, const char*>>& ContextHelp::chapters() 
       {"PrintSlctDlg", "print-order"},
       {"CopyPatDlg", "copy"},
       {"FindDlg", "find"},
+      {"GoMonthDlg", "tabs"},
       {"ServDlg", "discount"},
       {"PassDlg", "password"},
       {"MSetDlg", "backup"},
@@ -160,6 +161,7 @@ const std::vector<std::pair<const char*, const char*>>& ContextHelp::chapters() 
       {"Find2", "find"},
       {"FindNext1", "find"},
       {"FindBack1", "find"},
+      {"GoMonth1", "tabs"},
       {"Contents1", "contents"},
       {"Var1", "menus"},
   };

@@ -6,6 +6,7 @@
 #include "listprint/ui/InDataLenForm.h"
 #include "listprint/ui/ListPrinting.h"
 #include "listprint/ui/PrintPatternDlg.h"
+#include "platform/ui/qtext.h"
 #include "prefs/ui/RestorePos.h"
 
 namespace vendaro::app::ui {
@@ -26,7 +27,11 @@ void createListPrintWindows(TEstimateDataForm& form, const std::string& programD
   printItem->setEnabled(true);
   TEstimateDataForm* main = &form;
   QObject::connect(printItem, &QAction::triggered, settings, [main, settings, widths] {
-    listprint::ui::printList(main, main->dataSource(), *settings, widths->widths());
+    if (!listprint::ui::printList(main, main->dataSource(), *settings, widths->widths())) return;
+    // A list of every estimate leaves the sheet on the last one printed: the dealer is told so.
+    main->showHint(settings->settings().count == listprint::OutputCount::All
+                       ? vendaro::ui::u8("一覧印刷が終わりました。表示中は最後に印刷した見積です。")
+                       : vendaro::ui::u8("一覧印刷が終わりました。"));
   });
 }
 

@@ -60,8 +60,8 @@ const std::vector<Menu>& menus() {
         {"N13", "保険", "", false},
         {"N15", "プラン", "", false},
         {"List1", "一覧", "", false},
-        {"N20", "自動車税", "", false},
-        {"N21", "自賠責", "", false},
+        {"N20", "自動車税表", "", false},
+        {"N21", "自賠責表", "", false},
         {"N22", "クレジット", "", false},
         {"<", "", "", true},
         {"N6", "自社情報(&J)", "", false},
@@ -87,7 +87,9 @@ const std::vector<Menu>& menus() {
       {"検索(&S)",
        {{"Find2", "検索(&F)", "Ctrl+F", false},
         {"FindNext1", "次を検索(&S)", "F3", false},
-        {"FindBack1", "前を検索(&B)", "Shift+F3", false}}},
+        {"FindBack1", "前を検索(&B)", "Shift+F3", false},
+        {"-", "", "", true},
+        {"GoMonth1", "年月へ移動(&M)...", "Ctrl+G", false}}},
       {"ﾍﾙﾌﾟ(&H)", {{"Contents1", "目次(&C)", "", true}, {"-", "", "", true}, {"Var1", "ﾊﾞｰｼﾞｮﾝ情報（&A)", "", true}}},
   };
   return all;

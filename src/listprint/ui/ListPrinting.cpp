@@ -25,6 +25,11 @@ class RecordedLines : public LineStream {
   void open(int points) override { ops_.push_back({Op::Open, points, {}}); }
   void setSize(int points) override { ops_.push_back({Op::Size, points, {}}); }
   void line(const std::string& cp932) override { ops_.push_back({Op::Line, 0, cp932}); }
+  void setPageHeading(const std::vector<PrintedLine>& lines) override {
+    ops_.push_back({Op::Heading, 0, {}});
+    heading_ = lines;
+  }
+  void newPage() override { ops_.push_back({Op::NewPage, 0, {}}); }
   void close() override { ops_.push_back({Op::Close, 0, {}}); }
   void replay(LineStream& out) const {
     for (const auto& op : ops_) {
@@ -32,6 +37,8 @@ class RecordedLines : public LineStream {
         case Op::Open: out.open(op.points); break;
         case Op::Size: out.setSize(op.points); break;
         case Op::Line: out.line(op.text); break;
+        case Op::Heading: out.setPageHeading(heading_); break;
+        case Op::NewPage: out.newPage(); break;
         case Op::Close: out.close(); break;
       }
     }
@@ -39,56 +46,52 @@ class RecordedLines : public LineStream {
 
  private:
   struct Op {
-    enum Kind { Open, Size, Line, Close } kind;
+    enum Kind { Open, Size, Line, Heading, NewPage, Close } kind;
     int points;
     std::string text;
   };
   std::vector<Op> ops_;
+  std::vector<PrintedLine> heading_;  ///< the run sets it once
 };
 
 }  // namespace
 
-void printList(QWidget* parent, vendaro::ui::DataSource& estimates, TPrintPatDlg& settingsDialog,
+bool printList(QWidget* parent, vendaro::ui::DataSource& estimates, TPrintPatDlg& settingsDialog,
                table::Cursor& widths) {
   try {
     settingsDialog.load();
   } catch (const FileError& e) {
     vendaro::ui::dialogs().message(parent, vendaro::ui::toQ(e.what()));
-    return;
+    return false;
   }
   const ListPrintSettings settings = settingsDialog.settings();
   QPrinter printer(QPrinter::HighResolution);
-  if (!vendaro::ui::dialogs().printerSetup(parent, printer)) return;
+  if (!vendaro::ui::dialogs().printerSetup(parent, printer)) return false;
 
   if (settings.method == OutputMethod::AllFieldsOnScreen) {
     // Every field of the estimates, on screen: the lines are made once, then painted as often as
     // the preview asks.
     RecordedLines lines;
-    if (!estimates.run([&](table::Cursor& c) { runListPrint(c, widths, settings, today(), lines); })) return;
+    if (!estimates.run([&](table::Cursor& c) { runListPrint(c, widths, settings, today(), lines); })) return false;
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("ListPreview"));
     preview.setWindowTitle(vendaro::ui::u8("一覧印刷"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
       try {
-        TextPrintStream out(*target, settings.font, TextPrintStream::Jobs::OnePerPage);
+        TextPrintStream out(*target, settings.font);
         lines.replay(out);
-        out.finish();
       } catch (const std::exception& e) {
         vendaro::ui::dialogs().message(&preview, vendaro::ui::toQ(e.what()));
       }
     });
     vendaro::ui::dialogs().exec(preview);
-    return;
+    return true;
   }
-  // Each job (a page length of estimates) goes to the printer as a print job of its own; a PDF
-  // file chosen in the setup takes them all, each from a new page.
-  const auto jobs = printer.outputFormat() == QPrinter::PdfFormat ? TextPrintStream::Jobs::OnePerPage
-                                                                   : TextPrintStream::Jobs::Separate;
-  estimates.run([&](table::Cursor& c) {
+  // The whole list is one print job (or one PDF file), a page length of estimates to a page.
+  return estimates.run([&](table::Cursor& c) {
     vendaro::ui::PdfOutput output(printer);
-    TextPrintStream out(printer, settings.font, jobs);
+    TextPrintStream out(printer, settings.font);
     runListPrint(c, widths, settings, today(), out);
-    out.finish();
     output.commit();
   });
 }

@@ -73,14 +73,14 @@ QColor toQColor(const TitleColor& color) {
 
 namespace {
 
-/// Replaces the background colour in a panel's style, keeping its border and padding.
+/// Replaces the background colour in a panel's style, keeping its border and padding, and gives
+/// the caption the text colour that stands out from it.
 void paintPanel(QWidget* panel, const QColor& color) {
-  static const QRegularExpression background(QStringLiteral("background-color\\s*:[^;]*;?"));
+  static const QRegularExpression colors(QStringLiteral("(?<![\\w-])(?:background-)?color\\s*:[^;]*;?\\s*"));
   QString style = panel->styleSheet();
-  QString rule = QStringLiteral("background-color: %1;").arg(color.name());
-  if (style.contains(background)) style.replace(background, rule);
-  else style = rule + QLatin1Char(' ') + style;
-  panel->setStyleSheet(style);
+  style.remove(colors);
+  const QColor text = wantsLightText(color.rgb() & 0xFFFFFFu) ? QColor(Qt::white) : QColor(Qt::black);
+  panel->setStyleSheet(QStringLiteral("background-color: %1; color: %2; ").arg(color.name(), text.name()) + style);
   panel->setProperty("titleColor", color);
 }
 

@@ -1,6 +1,7 @@
 #include "prefs/ui/PassDlg.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QProxyStyle>
 #include <QVBoxLayout>
 
@@ -56,7 +57,17 @@ TPassDlg::TPassDlg(QWidget* parent) : QDialog(parent) {
   OKBtn = namedButton(QStringLiteral("OK"), "OKBtn", this, true);
   addCentredButtons(layout, {OKBtn});
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  setFixedSize(QSize(300, sizeHint().height()));
+  fitToText();
+}
+
+void TPassDlg::fitToText() {
+  // 300 pixels wide, or wider where the font makes a caption longer, and as high as the
+  // explanation needs when it wraps at that width.
+  QLayout* l = layout();
+  l->activate();
+  const int width = std::max(300, l->totalMinimumSize().width());
+  const int height = l->hasHeightForWidth() ? l->totalHeightForWidth(width) : l->totalSizeHint().height();
+  setFixedSize(width, std::max(height, l->totalMinimumSize().height()));
 }
 
 QString passwordHelpText() {
@@ -78,7 +89,7 @@ void TPassDlg::setPassword(const std::string& programDirectory) {
   MaskEdit1->clear();
   if (HelpLabel->isHidden()) {
     HelpLabel->show();
-    setFixedSize(QSize(300, sizeHint().height()));
+    fitToText();
   }
   if (dialogs().exec(*this) != QDialog::Accepted) return;
   QString bad;

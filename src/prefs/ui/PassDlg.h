@@ -34,6 +34,10 @@ class TPassDlg : public QDialog {
   /// starts empty, and OK writes what was typed to "EsPass.INI" in the program directory (a file
   /// error or a character without a Shift-JIS form is reported and nothing is written).
   void setPassword(const std::string& programDirectory);
+
+ private:
+  /// Sizes the dialog so that every control shows whole, the explanation wrapped.
+  void fitToText();
 };
 
 }  // namespace vendaro::prefs::ui

@@ -29,6 +29,8 @@ TUserSetForm::TUserSetForm(const std::string& programDirectory, QWidget* parent)
   auto* scroll = new QScrollArea(group);
   scroll->setObjectName(QStringLiteral("ScrollBox1"));
   scroll->setWidgetResizable(true);
+  // The frame around the boxes takes no keyboard focus: typing goes to the boxes.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto* inner = new QWidget;
   auto* form = new QFormLayout(inner);
   static const char* labels[] = {"自　住　所：", "自　社　名：", "自 社 名 付：", "自電話番号：",
@@ -60,6 +62,12 @@ TUserSetForm::TUserSetForm(const std::string& programDirectory, QWidget* parent)
   } catch (const FileError& e) {
     vendaro::ui::dialogs().message(parent, vendaro::ui::toQ(e.what()));
   }
+}
+
+void TUserSetForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Whenever it opens, the dialog takes typing in its first box, without a click.
+  Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 QLineEdit* TUserSetForm::edit(int line) const {

@@ -33,6 +33,9 @@ class TUserSetForm : public QDialog, public formprint::CompanyFields {
   /// OK: writes "User.INI" and closes; a file error is shown and the dialog stays open.
   void OKBtnClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QLineEdit* edit(int line) const;
   std::string programDirectory_;
