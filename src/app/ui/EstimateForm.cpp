@@ -411,7 +411,10 @@ void TEstimateDataForm::closeEvent(QCloseEvent* event) {
 void TEstimateDataForm::writeSettings() {
   try {
     saveMainSettings(programDirectory_, settlementDay_, periodLimit(), leftColumnWidth());
-    if (settings_.displayPattern && fileExists(joinPath(programDirectory_, "EsDsplay.INI"))) writeColumnWidths();
+    // A pattern chosen in this run has its order stored even when the run began without one, so
+    // that no layout left by an earlier pattern overrides it.
+    if ((settings_.displayPattern || chosenColumnOrder_) && fileExists(joinPath(programDirectory_, "EsDsplay.INI")))
+      writeColumnWidths();
   } catch (const FileError& e) {
     dialogs().message(this, toQ(e.what()));
   }
@@ -420,6 +423,15 @@ void TEstimateDataForm::writeSettings() {
 void TEstimateDataForm::writeColumnWidths() {
   std::vector<std::string> lines;
   QHeaderView* header = DBGrid1->horizontalHeader();
+  if (chosenColumnOrder_) {
+    // A column not shown now has no width of its own to keep: 0 leaves it the width it starts with.
+    for (int field : *chosenColumnOrder_) {
+      lines.push_back(std::to_string(field + 1));
+      lines.push_back(std::to_string(header->isSectionHidden(field) ? 0 : DBGrid1->displayWidth(field)));
+    }
+    writeSettingsLines(joinPath(programDirectory_, "EstimateLen.INI"), lines);
+    return;
+  }
   for (int visual = 0; visual < header->count(); ++visual) {
     int field = header->logicalIndex(visual);
     if (header->isSectionHidden(field)) continue;

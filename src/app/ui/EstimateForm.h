@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class TEstimateDataForm : public QMainWindow {
   int settlementDay() const { return settlementDay_; }
   bool periodLimit() const;
   const MainSettings& settings() const { return settings_; }
+  /// The display pattern was chosen anew (its shown fields in order): the column layout stored at
+  /// close takes that order, keeping the widths the grid has.
+  void chooseColumnOrder(std::vector<int> fields) { chosenColumnOrder_ = std::move(fields); }
   const std::vector<book::MonthTab>& monthTabs() const { return monthTabs_; }
   bool postalCodeEdited() const { return postalCodeEdited_; }
 
@@ -143,6 +147,7 @@ class TEstimateDataForm : public QMainWindow {
   std::string programDirectory_;
   std::string cardataDirectory_;
   MainSettings settings_;
+  std::optional<std::vector<int>> chosenColumnOrder_;
   std::unique_ptr<table::Cursor> cursor_;
   std::unique_ptr<vendaro::ui::DataSource> source_;
   QHash<QString, QAction*> menu_;
