@@ -125,6 +125,8 @@ class TEstimateDataForm : public QMainWindow {
   void buildMenu();
   void buildSheet(QWidget* page);
   void buildList(QWidget* page);
+  /// The list's column titles by field: the captions a dealer reads on the sheet.
+  QStringList listTitles() const;
   QWidget* makeControl(const QString& name, QWidget* parent);
   void refreshCounter();
   /// TabSet, staying on the record of `keep` when it is not 0.
