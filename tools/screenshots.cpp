@@ -30,6 +30,7 @@
 #include "listprint/ui/PrintPatternDlg.h"
 #include "platform/table/cursor.h"
 #include "platform/ui/qtext.h"
+#include "pricing/discount.h"
 #include "pricing/ui/CarTaxListForm.h"
 #include "pricing/ui/ListEdit.h"
 #include "pricing/ui/ServiceDlg.h"
@@ -235,8 +236,11 @@ int main(int argc, char** argv) {
     zei->hide();
   }
   if (auto* serv = form->findChild<vendaro::pricing::ui::TServDlg*>()) {
-    serv->setChoices({QStringLiteral("7").append(vendaro::ui::u8("円")), QStringLiteral("67").append(vendaro::ui::u8("円")),
-                      QStringLiteral("567").append(vendaro::ui::u8("円")), QStringLiteral("4567").append(vendaro::ui::u8("円"))});
+    // The choices for a quote of 1,234,567 yen, as the program offers them.
+    QStringList choices;
+    for (const auto& choice : vendaro::pricing::discountChoices("1234567"))
+      choices << vendaro::ui::toQ(vendaro::pricing::discountChoiceLabel(choice, 1234567));
+    serv->setChoices(choices);
     serv->show();
     save(serv, out, "discount.png");
     serv->hide();

@@ -46,9 +46,27 @@ std::optional<std::vector<ColumnPair>> readColumnPairs(const std::string& path) 
   return pairs;
 }
 
-ColumnLayout placeColumns(const std::vector<bool>& shown, const std::vector<ColumnPair>& pairs) {
+std::vector<int> shownOrder(const std::vector<std::string>& shownEntries) {
+  std::vector<int> order;
+  for (const std::string& entry : shownEntries) {
+    const int32_t n = sjis::leadingInt(entry);
+    if (n >= 1 && n <= kLastDisplayField && std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+  }
+  return order;
+}
+
+ColumnLayout placeColumns(const std::vector<bool>& shown, const std::vector<ColumnPair>& pairs,
+                          const std::vector<int>& shownFirst) {
   ColumnLayout layout;
-  for (int f = 0; f <= kLastDisplayField; ++f) layout.order.push_back(f);
+  layout.order.push_back(0);
+  std::vector<bool> first(kLastDisplayField + 1, false);
+  for (int f : shownFirst) {
+    if (f < 1 || f > kLastDisplayField || first[static_cast<std::size_t>(f)]) continue;
+    first[static_cast<std::size_t>(f)] = true;
+    layout.order.push_back(f);
+  }
+  for (int f = 1; f <= kLastDisplayField; ++f)
+    if (!first[static_cast<std::size_t>(f)]) layout.order.push_back(f);
   std::vector<bool> placed(kLastDisplayField + 1, false);
   std::size_t p = 1;  // the item number keeps position 0
   const std::size_t last = layout.order.size() - 1;

@@ -47,6 +47,13 @@ struct ColumnLayout {
 /// stored pairs in file order: a pair whose field is not shown, is out of range or was already
 /// placed is skipped; otherwise the columns after those placed are rotated until that field comes
 /// next, and its width is taken when it is a sensible one.
-ColumnLayout placeColumns(const std::vector<bool>& shown, const std::vector<ColumnPair>& pairs);
+///
+/// Before the pairs are placed, the fields of `shownFirst` (the shown list's order) stand first,
+/// the others after them in table order; so without pairs the columns come in the order chosen.
+ColumnLayout placeColumns(const std::vector<bool>& shown, const std::vector<ColumnPair>& pairs,
+                          const std::vector<int>& shownFirst = {});
+
+/// The shown field numbers in the order of the shown entries, each once, those out of range left out.
+std::vector<int> shownOrder(const std::vector<std::string>& shownEntries);
 
 }  // namespace vendaro::book

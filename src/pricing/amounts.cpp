@@ -70,7 +70,13 @@ std::vector<int32_t> ratesOfStoredTaxes(const table::Cursor& cursor) {
   return rates;
 }
 
-std::optional<int32_t> readAmount(std::string_view typed) {
+namespace {
+
+/// What the text typed into an amount box is.
+enum class Typed { Amount, TooLarge, NotAmount };
+
+/// Reads `typed` as an amount, its figure into `value` when it fits 32 bits.
+Typed parseAmount(std::string_view typed, int32_t& value) {
   static const std::string yen = f("円");
   // First each character becomes one mark: digits, ',', '-', '+', a backslash for a yen sign, ' '
   // for a blank and 'Y' for 円; any other character means the text is no amount.
@@ -78,7 +84,7 @@ std::optional<int32_t> readAmount(std::string_view typed) {
   for (std::size_t i = 0; i < typed.size();) {
     const unsigned char c = static_cast<unsigned char>(typed[i]);
     if (sjis::isLeadByte(c)) {
-      if (i + 1 >= typed.size()) return std::nullopt;
+      if (i + 1 >= typed.size()) return Typed::NotAmount;
       const unsigned char d = static_cast<unsigned char>(typed[i + 1]);
       if (c == 0x82 && d >= 0x4F && d <= 0x58) marks += static_cast<char>('0' + (d - 0x4F));  // ０-９
       else if (c == 0x81 && d == 0x43) marks += ',';   // ，
@@ -87,13 +93,13 @@ std::optional<int32_t> readAmount(std::string_view typed) {
       else if (c == 0x81 && d == 0x8F) marks += '\\';  // ￥
       else if (c == 0x81 && d == 0x40) marks += ' ';   // full-width blank
       else if (typed.substr(i, 2) == yen) marks += 'Y';
-      else return std::nullopt;
+      else return Typed::NotAmount;
       i += 2;
       continue;
     }
     if ((c >= '0' && c <= '9') || c == ',' || c == '-' || c == '+' || c == '\\' || c == ' ') marks += static_cast<char>(c);
     else if (c == '\t') marks += ' ';
-    else return std::nullopt;
+    else return Typed::NotAmount;
     ++i;
   }
   std::size_t i = 0;
@@ -112,37 +118,73 @@ std::optional<int32_t> readAmount(std::string_view typed) {
     }
     blanks();
   }
-  int64_t value = 0;
+  int64_t figure = 0;
   std::size_t digits = 0, group = 0;  // digits in all, digits since the last comma
   bool grouped = false;
   for (; i < marks.size(); ++i) {
     const char m = marks[i];
     if (m >= '0' && m <= '9') {
-      value = value * 10 + (m - '0');
-      if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
+      // Past the 32-bit range the figure is only counted as too large; the text is still read.
+      if (figure <= int64_t{INT32_MAX} + 1) figure = figure * 10 + (m - '0');
       ++digits, ++group;
     } else if (m == ',') {
       // The first group holds one to three digits, every later one exactly three.
-      if (group == 0 || (grouped ? group != 3 : group > 3)) return std::nullopt;
+      if (group == 0 || (grouped ? group != 3 : group > 3)) return Typed::NotAmount;
       grouped = true;
       group = 0;
     } else {
       break;
     }
   }
-  if (digits == 0 || (grouped && group != 3)) return std::nullopt;
+  if (digits == 0 || (grouped && group != 3)) return Typed::NotAmount;
   blanks();
   if (i < marks.size() && marks[i] == 'Y') ++i;
   blanks();
-  if (i != marks.size()) return std::nullopt;
-  if (negative) value = -value;
-  if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
-  return static_cast<int32_t>(value);
+  if (i != marks.size()) return Typed::NotAmount;
+  if (negative) figure = -figure;
+  if (figure > INT32_MAX || figure < INT32_MIN) return Typed::TooLarge;
+  value = static_cast<int32_t>(figure);
+  return Typed::Amount;
+}
+
+}  // namespace
+
+std::optional<int32_t> readAmount(std::string_view typed) {
+  int32_t value = 0;
+  if (parseAmount(typed, value) != Typed::Amount) return std::nullopt;
+  return value;
 }
 
 std::string amountToStore(std::string_view typed) {
   if (auto amount = readAmount(typed)) return std::to_string(*amount);
   return std::string(typed);
+}
+
+std::string storedAmount(std::string_view typed) {
+  if (typed.find_first_not_of(" \t") == std::string_view::npos) return {};
+  int32_t value = 0;
+  switch (parseAmount(typed, value)) {
+    case Typed::Amount: return std::to_string(value);
+    case Typed::TooLarge:
+      if (typed.find('-') != std::string_view::npos || typed.find(f("－")) != std::string_view::npos)
+        throw AmountRefused("'" + std::string(typed) + f("' はマイナスの金額が大きすぎます。-2,147,483,648 円までの金額を入力してください。"));
+      throw AmountRefused("'" + std::string(typed) + f("' は金額が大きすぎます。2,147,483,647 円までの金額を入力してください。"));
+    case Typed::NotAmount: break;
+  }
+  throw AmountRefused("'" + std::string(typed) + f("' は金額として読めません。数字で入力してください。"));
+}
+
+std::string shownAmount(std::string_view stored) {
+  const auto value = sjis::parseInt32(stored);
+  if (!value) return std::string(stored);
+  const bool negative = *value < 0;
+  std::string digits = std::to_string(negative ? -int64_t{*value} : int64_t{*value});
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return negative ? "-" + out : out;
 }
 
 void allTaxes(AmountSheet& s, int32_t rate) {

@@ -81,6 +81,23 @@ std::optional<int32_t> readAmount(std::string_view typed);
 /// an amount, else the text unchanged (so the table refuses it with its own message).
 std::string amountToStore(std::string_view typed);
 
+/// Text typed into an amount box that the box cannot store. what() is the reason in the dealer's
+/// words (CP932), the text typed quoted, without the box's caption.
+class AmountRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// What an amount box stores for the text typed: nothing (the empty text) for a blank box, else the
+/// figure in plain digits. Throws AmountRefused for a figure beyond what the field holds (said to
+/// be too large) and for any text that is no amount.
+std::string storedAmount(std::string_view typed);
+
+/// An amount as it is shown to a person when it is not being typed: its digits grouped in threes
+/// ("1,850,490", "-1,999"). What is not a whole number (an empty field, text a restored file put
+/// there) is shown as it stands.
+std::string shownAmount(std::string_view stored);
+
 // The steps, on a sheet (rate in whole percent). Every step ends by computing every tax of the
 // estimate at the rate given, so an estimate is never left with taxes of two rates.
 /// The taxes and totals of the whole estimate: each vehicle line's tax (lines 3 to 6), the vehicle

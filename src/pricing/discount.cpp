@@ -20,6 +20,14 @@ std::vector<std::string> discountChoices(std::string_view quotedText) {
   return choices;
 }
 
+std::string discountChoiceLabel(std::string_view choice, int64_t quoted) {
+  const int64_t reduction = sjis::leadingInt(choice);
+  auto yen = [](int64_t v) { return shownAmount(std::to_string(v)) + f("円"); };
+  if (reduction == 0) return f("値引きなし（") + yen(quoted) + f("のまま）");
+  const std::string off = reduction > 0 ? "-" + yen(reduction) : "+" + yen(-reduction);
+  return off + f(" → ") + yen(quoted - reduction);
+}
+
 std::optional<int64_t> discountTarget(std::string_view typed, const std::optional<std::string>& choice,
                                       int64_t quoted, std::string_view boxCaption) {
   bool blank = true;
@@ -75,8 +83,8 @@ DiscountOutcome applyDiscount(table::Cursor& cursor, int64_t target, int32_t rat
 }
 
 std::string inexactDiscountHint(const DiscountOutcome& outcome) {
-  return f(" 消費税の端数のため、ちょうど ") + std::to_string(outcome.asked) + f(" 円にはできません。") +
-         std::to_string(outcome.reached) + f(" 円にしました。");
+  return f(" 消費税の端数のため、ちょうど ") + shownAmount(std::to_string(outcome.asked)) + f(" 円にはできません。") +
+         shownAmount(std::to_string(outcome.reached)) + f(" 円にしました。");
 }
 
 }  // namespace vendaro::pricing

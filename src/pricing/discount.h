@@ -25,6 +25,11 @@ class DiscountRefused : public std::runtime_error {
 /// it when shorter) followed by "円". "1234567" gives 7円, 67円, 567円, 4567円.
 std::vector<std::string> discountChoices(std::string_view quotedText);
 
+/// How a choice reads in the dialog: what it takes off the quote and the quote it gives, figures
+/// grouped in threes ("-350円 → 1,850,000円"); a choice that takes nothing off reads
+/// "値引きなし（1,850,350円のまま）".
+std::string discountChoiceLabel(std::string_view choice, int64_t quoted);
+
 /// The quote the dealer asks for. A figure typed in `typed` (read as amounts are typed, so
 /// "1,200,000" is 1200000) takes precedence; a typed 0 or an empty box leaves the choice, which
 /// asks for the quote less the number its text starts with. Nothing when neither asks for a

@@ -58,6 +58,30 @@ TEST(DisplayPattern, ColumnsArePlacedFromThePairsInFileOrder) {
   }
 }
 
+TEST(DisplayPattern, TheShownListsOrderComesFirstAndThePairsStillWin) {
+  std::vector<bool> shown(123, false);
+  shown[3] = shown[4] = shown[7] = true;  // ふりがな, 氏名, 住所
+  const std::vector<int> order = shownOrder({lit("  4,氏名"), lit("  7,住所"), lit("999,x"), lit("  4,氏名"), lit("  3,ふりがな")});
+  EXPECT_EQ(order, (std::vector<int>{4, 7, 3}));
+  struct Case {
+    const char* name;
+    std::vector<ColumnPair> pairs;
+    std::vector<int> leading;
+  } cases[] = {
+      {"no pairs: the list's order", {}, {0, 4, 7, 3}},
+      {"a pair places its field first, the others keep the list's order", {{4, 10}}, {0, 3, 4, 7}},
+      {"pairs for every field", {{8, 10}, {4, 10}, {5, 10}}, {0, 7, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ColumnLayout layout = placeColumns(shown, c.pairs, order);
+    std::vector<int> visible;
+    for (int f : layout.order)
+      if (f == 0 || shown[static_cast<std::size_t>(f)]) visible.push_back(f);
+    EXPECT_EQ(visible, c.leading);
+  }
+}
+
 TEST(DisplayPattern, EveryShownFieldCanBePlacedUpToTheLastColumn) {
   std::vector<bool> shown(123, true);
   shown[0] = false;

@@ -36,16 +36,16 @@ def type_grouped_amounts_on_the_keypad():
         price = s.field("車両価格1")
         keypad(s, price, "1,500,000")
         s.key("Tab")
-        s.wait_text(price, "1500000")
+        s.wait_text(price, "1,500,000")
         fee = s.field("販売費用10")  # ・検査登録, held in trust
         keypad(s, fee, "35,000")
         s.key("Tab")
-        s.wait_text(fee, "35000")
+        s.wait_text(fee, "35,000")
 
         # 1,500,000 and its tax of 150,000, and the fee, which is not taxed.
         quote = s.field("見積金額")
-        s.wait_text(quote, "1685000")
-        s.wait_text(s.field("車両消費税3"), "150000")
+        s.wait_text(quote, "1,685,000")
+        s.wait_text(s.field("車両消費税3"), "150,000")
         s.screenshot("typed")
 
         # The customer agrees on 1,680,000: typed in the discount dialog, it becomes the quote.
@@ -57,8 +57,8 @@ def type_grouped_amounts_on_the_keypad():
         s.key(*(KEYPAD[c] for c in "1,680,000"))
         s.key("Return")
         s.no_dialog("値引きの選択")
-        s.wait_text(quote, "1680000")
-        s.wait_text(s.field("車両価格2"), "-4545")
+        s.wait_text(quote, "1,680,000")
+        s.wait_text(s.field("車両価格2"), "-4,545")
         s.screenshot("discounted")
 
         s.click(s.find(role="push button", name="レコードの登録"))

@@ -318,6 +318,54 @@ TEST(AmountText, IsReadAsPeopleTypeIt) {
   EXPECT_EQ(readAmount(std::string("12\x82", 3)), std::nullopt);  // a cut two-byte character
 }
 
+TEST(AmountText, WhatABoxCannotStoreIsSaidInTheDealersWords) {
+  struct Case {
+    const char* typed;
+    const char* stored;   // nullptr: refused
+    const char* refusal;  // the reason given
+  } cases[] = {
+      {"1,200,000", "1200000", nullptr},
+      {"", "", nullptr},
+      {"  ", "", nullptr},
+      {"-2,147,483,648", "-2147483648", nullptr},
+      {"abc", nullptr, "'abc' は金額として読めません。数字で入力してください。"},
+      {"1,20,000", nullptr, "'1,20,000' は金額として読めません。数字で入力してください。"},
+      {"99999999999", nullptr, "'99999999999' は金額が大きすぎます。2,147,483,647 円までの金額を入力してください。"},
+      {"2,147,483,648円", nullptr, "'2,147,483,648円' は金額が大きすぎます。2,147,483,647 円までの金額を入力してください。"},
+      {"－９９９９９９９９９９９", nullptr,
+       "'－９９９９９９９９９９９' はマイナスの金額が大きすぎます。-2,147,483,648 円までの金額を入力してください。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (c.stored) {
+      EXPECT_EQ(storedAmount(f(c.typed)), c.stored);
+      continue;
+    }
+    try {
+      storedAmount(f(c.typed));
+      ADD_FAILURE() << "stored";
+    } catch (const AmountRefused& e) {
+      EXPECT_EQ(e.what(), f(c.refusal));
+    }
+  }
+}
+
+TEST(AmountText, IsShownGroupedInThrees) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"1850490", "1,850,490"}, {"0", "0"},           {"999", "999"},       {"1000", "1,000"},
+      {"-1999", "-1,999"},      {"-350", "-350"},     {"2147483647", "2,147,483,647"},
+      {"-2147483648", "-2,147,483,648"},              {"", ""},             {"abc", "abc"},
+      {"100000", "100,000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(shownAmount(c.stored), c.shown);
+  }
+}
+
 TEST(AmountExits, EveryTypedAmountBoxOfTheSheetRecalculates) {
   std::vector<std::string> boxes;
   for (const auto& [box, handler] : Amounts::exitHandlers()) boxes.push_back(box);

@@ -32,6 +32,25 @@ TEST(DiscountChoices, AreTheLastOneToFourCharactersOfTheQuotedAmount) {
   }
 }
 
+TEST(DiscountChoices, ReadAsWhatTheyTakeOffAndTheQuoteTheyGive) {
+  struct Case {
+    const char* choice;
+    int64_t quoted;
+    const char* label;
+  } cases[] = {
+      {"0円", 1850350, "値引きなし（1,850,350円のまま）"},
+      {"50円", 1850350, "-50円 → 1,850,300円"},
+      {"350円", 1850350, "-350円 → 1,850,000円"},
+      {"0350円", 1850350, "-350円 → 1,850,000円"},
+      {"4567円", 1234567, "-4,567円 → 1,230,000円"},
+      {"-12円", -12, "+12円 → 0円"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    EXPECT_EQ(discountChoiceLabel(f(c.choice), c.quoted), f(c.label));
+  }
+}
+
 TEST(DiscountTarget, ATypedAmountTakesPrecedenceOverAChoice) {
   struct Case {
     const char* typed;
@@ -127,7 +146,7 @@ TEST_F(DiscountTest, TheWorkedExamples) {
     cursor->post();
   }
   EXPECT_EQ(sjis::toUtf8(inexactDiscountHint({1200000, 1199999})),
-            " 消費税の端数のため、ちょうど 1200000 円にはできません。1199999 円にしました。");
+            " 消費税の端数のため、ちょうど 1,200,000 円にはできません。1,199,999 円にしました。");
 }
 
 /// Many random estimates, rates and quotes asked for: the adjustment ends on the quote asked for

@@ -262,6 +262,40 @@ TEST_F(BookToolsTest, WithoutAPatternEveryFieldIsShownAndNoLayoutIsReadOrWritten
   EXPECT_EQ(readBytes(dir.file("EstimateLen.INI")), "8\r\n30\r\n5\r\n12\r\n");
 }
 
+TEST_F(BookToolsTest, TheColumnsComeInTheOrderOfTheShownList) {
+  // ふりがな put last is shown last, though the table holds it before 氏名 and 住所.
+  writeDisplayPattern(dir.file("EsDsplay.INI"), {lit("  4,氏名"), lit("  7,住所"), lit("  3,ふりがな")});
+  start();
+  form->show();
+  EXPECT_EQ(visibleColumns(), (std::vector<int>{4, 7, 3}));
+  EXPECT_TRUE(form->close());
+  form.reset();
+  start();
+  form->show();
+  EXPECT_EQ(visibleColumns(), (std::vector<int>{4, 7, 3}));
+  // The order chosen in the dialog is the order of the next start, whatever the grid showed.
+  dialogs.modals.push_back([](QDialog& d) {
+    auto& dlg = static_cast<book::ui::TDspPatDlg&>(d);
+    EXPECT_EQ(dlg.windowTitle(), u8("一覧表示設定"));
+    EXPECT_EQ(dlg.Label1->text(), u8("注）この変更は、再起動時に行われます。"));
+    select(dlg.Chooser->ListBox2, {"  4,氏名"});
+    dlg.Chooser->SpeedButton2->click();
+    select(dlg.Chooser->ListBox1, {"  4,氏名"});
+    dlg.Chooser->SpeedButton1->click();
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+  form->menuItem(QStringLiteral("List1"))->trigger();
+  EXPECT_EQ(visibleColumns(), (std::vector<int>{4, 7, 3}));  // nothing changes on screen
+  form->DBGrid1->setDisplayWidth(7, 25);
+  EXPECT_TRUE(form->close());
+  form.reset();
+  start();
+  form->show();
+  EXPECT_EQ(visibleColumns(), (std::vector<int>{7, 3, 4}));
+  EXPECT_EQ(form->DBGrid1->displayWidth(7), 25);  // widths set on screen are kept
+}
+
 TEST_F(BookToolsTest, TheDisplayPatternDialogStoresTheChoiceForTheNextStart) {
   writeDisplayPattern(dir.file("EsDsplay.INI"), {lit("  4,氏名"), lit("  7,住所")});
   start();

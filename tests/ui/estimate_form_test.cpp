@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, LettersInAnAmountBoxAreRefusedAndNothingIsLost) {
   type(comment, u8("ご検討ください"));
   type(amount, QStringLiteral("abc"));
   EXPECT_FALSE(form->dataSource().post());
-  EXPECT_EQ(dialogs.shown.back(), u8("車両本体価格：'abc' は項目 '車両価格1' に適した整数値ではありません"));
+  EXPECT_EQ(dialogs.shown.back(), u8("車両本体価格：'abc' は金額として読めません。数字で入力してください。"));
   EXPECT_EQ(form->estimates().state(), table::Cursor::State::Edit);
   EXPECT_EQ(comment->toPlainText(), u8("ご検討ください"));
   type(amount, QStringLiteral("1500000"));

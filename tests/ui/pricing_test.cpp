@@ -1,6 +1,7 @@
 // The pricing windows on the main window: recalculation on leaving amount boxes, the rate dialog,
 // the discount, the pick lists and their editor, the tax and insurance table windows.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -115,6 +116,7 @@ TEST_F(PricingTest, LeavingTheAdjustmentLineRecomputesTheVehicleBody) {
   seed({{"小計", 20000}, {"諸費用合計", 80000}, {"諸費用消費税", 1000}, {"頭金合計", 300000}});
   open();
   typeAndLeave("DBEdit1", QStringLiteral("1000000"), "DBEdit2");
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);  // a minus figure is asked about
   typeAndLeave("DBEdit2", QStringLiteral("-50000"), "DBEdit5");
   EXPECT_EQ(at("車両価格3"), 950000);
   EXPECT_EQ(at("車両消費税3"), 47500);
@@ -122,8 +124,8 @@ TEST_F(PricingTest, LeavingTheAdjustmentLineRecomputesTheVehicleBody) {
   EXPECT_EQ(at("車両消費税"), 47500);
   EXPECT_EQ(at("販売合計"), 950000 + 47500 + 81000);
   EXPECT_EQ(at("見積金額"), 1078500 - 300000);
-  EXPECT_EQ(edit("DBEdit75")->text(), QStringLiteral("778500"));
-  EXPECT_EQ(edit("DBEdit4")->text(), QStringLiteral("47500"));
+  EXPECT_EQ(edit("DBEdit75")->text(), QStringLiteral("778,500"));
+  EXPECT_EQ(edit("DBEdit4")->text(), QStringLiteral("47,500"));
   EXPECT_EQ(form->estimates().state(), table::Cursor::State::Edit);
 }
 
@@ -149,6 +151,7 @@ TEST_F(PricingTest, EachBoxRunsItsOwnRecalculationAndNoMore) {
     SCOPED_TRACE(c.box);
     std::vector<std::pair<const char*, int32_t>> before;
     for (const char* field : c.untouched) before.emplace_back(field, at(field));
+    if (c.typed[0] == '-') dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);
     typeAndLeave(c.box, QString::fromLatin1(c.typed), "DBMemo8");
     for (const auto& [field, value] : c.expected) EXPECT_EQ(at(field), value) << field;
     for (const auto& [field, value] : before) EXPECT_EQ(at(field), value) << field;
@@ -174,7 +177,7 @@ TEST_F(PricingTest, LettersInAnAmountBoxAreRefusedAndNothingIsRecomputed) {
   QApplication::processEvents();
   ASSERT_FALSE(dialogs.shown.isEmpty());
   // The free line's caption box is empty, so the box is named by its group.
-  EXPECT_EQ(dialogs.shown.back(), u8("車両価格金額：'abc' は項目 '車両価格2' に適した整数値ではありません"));
+  EXPECT_EQ(dialogs.shown.back(), u8("車両価格金額：'abc' は金額として読めません。数字で入力してください。"));
   EXPECT_EQ(form->estimates().state(), table::Cursor::State::Edit);
   EXPECT_EQ(at("車両価格3"), 1000);
   EXPECT_TRUE(form->estimates().isNull(cp("車両消費税3")));
@@ -239,7 +242,7 @@ TEST_F(PricingTest, AmountsAreReadAsPeopleTypeThemAndRefusalsNameTheBox) {
     SCOPED_TRACE(typed);
     typeAndLeave("DBEdit38", u8(typed), "DBMemo8");
     EXPECT_EQ(at("保険2"), 1200000);
-    EXPECT_EQ(edit("DBEdit38")->text(), QStringLiteral("1200000"));
+    EXPECT_EQ(edit("DBEdit38")->text(), QStringLiteral("1,200,000"));
     EXPECT_EQ(at("諸費用合計"), 1200000);
   }
   struct Case {
@@ -247,10 +250,11 @@ TEST_F(PricingTest, AmountsAreReadAsPeopleTypeThemAndRefusalsNameTheBox) {
     const char* typed;
     const char* message;
   } cases[] = {
-      {"DBEdit38", "1,20,000", "任意保険：'1,20,000' は項目 '保険2' に適した整数値ではありません"},
-      {"DBEdit1", "百万", "車両本体価格：'百万' は項目 '車両価格1' に適した整数値ではありません"},
-      {"DBEdit39", "x", "ロードサービス：'x' は項目 '保険3' に適した整数値ではありません"},
-      {"DBEdit56", "y", "フロアマット：'y' は項目 'オプション金額1' に適した整数値ではありません"},
+      {"DBEdit38", "1,20,000", "任意保険：'1,20,000' は金額として読めません。数字で入力してください。"},
+      {"DBEdit1", "百万", "車両本体価格：'百万' は金額として読めません。数字で入力してください。"},
+      {"DBEdit39", "x", "ロードサービス：'x' は金額として読めません。数字で入力してください。"},
+      {"DBEdit56", "y", "フロアマット：'y' は金額として読めません。数字で入力してください。"},
+      {"DBEdit1", "99999999999", "車両本体価格：'99999999999' は金額が大きすぎます。2,147,483,647 円までの金額を入力してください。"},
   };
   ASSERT_TRUE(form->dataSource().post());
   for (const auto& c : cases) {
@@ -261,6 +265,105 @@ TEST_F(PricingTest, AmountsAreReadAsPeopleTypeThemAndRefusalsNameTheBox) {
     form->dataSource().cancel();
   }
   EXPECT_EQ(at("保険2"), 1200000);
+}
+
+TEST_F(PricingTest, FiguresAreShownGroupedAndTypedPlain) {
+  seed({{"車両価格1", 1850490}, {"車両価格6", -1999}, {"見積金額", 1850490}, {"プラン1月々", 25000}});
+  open();
+  struct Case {
+    const char* box;
+    const char* shown;   // while the box is not being typed in
+    const char* typing;  // while it has the focus
+  } cases[] = {
+      {"DBEdit1", "1,850,490", "1850490"}, {"DBEdit9", "-1,999", "-1999"}, {"DBEdit45", "25,000", "25000"},
+      {"DBEdit2", "", ""},                 {"DBEdit75", "1,850,490", "1,850,490"},  // read-only: never typed in
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    EXPECT_EQ(edit(c.box)->text(), QString::fromLatin1(c.shown));
+    edit(c.box)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(edit(c.box)->text(), QString::fromLatin1(c.typing));
+    leave(c.box, "DBMemo8");
+    EXPECT_EQ(edit(c.box)->text(), QString::fromLatin1(c.shown));
+  }
+  EXPECT_EQ(form->estimates().state(), table::Cursor::State::Browse);  // looking changed nothing
+  typeAndLeave("DBEdit1", QStringLiteral("2,000,000"), "DBMemo8");
+  EXPECT_EQ(edit("DBEdit1")->text(), QStringLiteral("2,000,000"));
+  EXPECT_EQ(form->estimates().text(cp("車両価格1")), "2000000");  // stored in plain digits
+}
+
+TEST_F(PricingTest, AMinusFigureIsAskedAboutBeforeItIsTaken) {
+  seed({{"車両価格1", 1000}, {"車両価格3", 1000}});
+  open();
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::No);
+  typeAndLeave("DBEdit1", QStringLiteral("-500"), "DBEdit5");
+  QApplication::processEvents();
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  EXPECT_EQ(dialogs.shown.back(), u8("車両本体価格：-500 円はマイナスの金額です。よろしいですか？"));
+  EXPECT_EQ(at("車両価格1"), 1000);  // not taken, and not lost: the box keeps it for mending
+  EXPECT_EQ(QApplication::focusWidget(), edit("DBEdit1"));
+  EXPECT_EQ(edit("DBEdit1")->text(), QStringLiteral("-500"));
+  dialogs.answers.push_back(vendaro::ui::Dialogs::Answer::Yes);
+  leave("DBEdit1", "DBEdit5");
+  EXPECT_EQ(at("車両価格1"), -500);
+  EXPECT_EQ(at("車両価格3"), -500);
+  const auto asked = dialogs.shown.size();
+  typeAndLeave("DBEdit5", QStringLiteral("3000"), "DBMemo8");  // a figure of 0 or more is not asked about
+  EXPECT_EQ(dialogs.shown.size(), asked);
+}
+
+TEST_F(PricingTest, TheListGridTitlesItsColumnsByTheSheetsCaptionsAndAlignsFigures) {
+  seed({{"車両価格1", 1850490}, {"プラン1月々", 25000}});
+  open();
+  auto* model = form->DBGrid1->cursorModel();
+  auto column = [this](const char* field) { return form->estimates().fieldIndex(cp(field)); };
+  struct Case {
+    const char* field;
+    const char* title;
+  } cases[] = {
+      {"作成日", "作成"},
+      {"ふりがな", "ふりがな"},
+      {"車種", "車種"},
+      {"車両価格1", "車両本体価格"},
+      {"車両価格2", "車両価格2"},  // a free line: its caption is what the dealer typed
+      {"車両価格3", "車両本体課税対象額"},
+      {"車両消費税3", "車両本体課税対象額（消費税）"},
+      {"販売費用9", "預り法定費用（非課税）"},
+      {"税金月数", "自動車税（ヶ月）"},
+      {"販売合計", "合計"},
+      {"オプション合計", "メーカーオプション合計"},
+      {"オプション金額1", "オプション金額1"},
+      {"見積金額", "お見積金額"},
+      {"下取車1", "下取車車種"},
+      {"プラン1初回", "プラン1初回"},
+      {"備考", "備考"},
+  };
+  const QFontMetrics header(form->DBGrid1->horizontalHeader()->font());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(model->headerData(column(c.field), Qt::Horizontal, Qt::DisplayRole).toString(), u8(c.title));
+    EXPECT_EQ(model->headerData(column(c.field), Qt::Horizontal, Qt::ToolTipRole).toString(), u8(c.title));
+    EXPECT_GT(form->DBGrid1->columnWidth(column(c.field)), header.horizontalAdvance(u8(c.title)));
+  }
+  struct Cell {
+    const char* field;
+    const char* shown;
+    const char* edited;
+    bool right;
+  } cells[] = {
+      {"車両価格1", "1,850,490", "1850490", true},
+      {"プラン1月々", "25,000", "25000", true},
+      {"作成日", "平成１５年０３月２０日", "平成１５年０３月２０日", false},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.field);
+    const QModelIndex cell = model->index(0, column(c.field));
+    EXPECT_EQ(model->data(cell, Qt::DisplayRole).toString(), u8(c.shown));
+    EXPECT_EQ(model->data(cell, Qt::EditRole).toString(), u8(c.edited));
+    const auto alignment = model->data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>();
+    EXPECT_EQ(bool(alignment & Qt::AlignRight), c.right);
+  }
 }
 
 TEST_F(PricingTest, AmountsAreNotEditedInTheListGrid) {
@@ -356,12 +459,13 @@ TEST_F(PricingTest, TheDiscountDialogOffersTheTrailingDigitsAndTakesAChoice) {
     return d.result();
   });
   emit edit("DBEdit75")->doubleClicked();
-  EXPECT_EQ(offered, QStringList({u8("7円"), u8("67円"), u8("567円"), u8("4567円")}));
+  EXPECT_EQ(offered, QStringList({u8("-7円 → 1,234,560円"), u8("-67円 → 1,234,500円"), u8("-567円 → 1,234,000円"),
+                                  u8("-4,567円 → 1,230,000円")}));
   EXPECT_EQ(at("車両価格2"), -540);
   EXPECT_EQ(at("見積金額"), 1234000);
   EXPECT_EQ(form->estimates().text(cp("車両項目2")), cp("値引き"));
   EXPECT_EQ(combo("DBComboBox2")->currentText(), u8("値引き"));
-  EXPECT_EQ(edit("DBEdit75")->text(), QStringLiteral("1234000"));
+  EXPECT_EQ(edit("DBEdit75")->text(), QStringLiteral("1,234,000"));
 
   // A typed amount wins over a clicked choice, typed as people type it.
   ASSERT_TRUE(form->dataSource().post());
@@ -387,7 +491,7 @@ TEST_F(PricingTest, TheDiscountDialogOffersTheTrailingDigitsAndTakesAChoice) {
   emit edit("DBEdit75")->doubleClicked();
   EXPECT_EQ(at("見積金額"), 1199999);
   EXPECT_EQ(at("車両価格2"), 967079 - 1000000);
-  EXPECT_EQ(hint(), u8(" 消費税の端数のため、ちょうど 1200000 円にはできません。1199999 円にしました。"));
+  EXPECT_EQ(hint(), u8(" 消費税の端数のため、ちょうど 1,200,000 円にはできません。1,199,999 円にしました。"));
   // Said beside お見積金額 as well, where the dealer looks after the discount, until another
   // estimate is shown.
   EXPECT_EQ(form->FigureHint->text(), hint().trimmed());

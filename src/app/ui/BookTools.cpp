@@ -5,6 +5,8 @@
 
 #include "app/ui/EstimateForm.h"
 #include "book/copy_estimate.h"
+#include "book/display_pattern.h"
+#include "book/ui/FieldListChooser.h"
 #include "book/ui/CopyPatternDlg.h"
 #include "book/ui/DsplayPatternDlg.h"
 #include "platform/settings_file.h"
@@ -26,6 +28,10 @@ book::ui::TDspPatDlg* createDisplayPattern(TEstimateDataForm& form) {
   QAction* item = form.menuItem(QStringLiteral("List1"));
   item->setEnabled(true);
   QObject::connect(item, &QAction::triggered, dialog, [dialog] { dialogs().exec(*dialog); });
+  // The order just chosen is the one the next start shows, not the one the grid shows now.
+  TEstimateDataForm* f = &form;
+  QObject::connect(dialog, &QDialog::accepted, f,
+                   [f, dialog] { f->chooseColumnOrder(book::shownOrder(dialog->Chooser->chosen())); });
   return dialog;
 }
 

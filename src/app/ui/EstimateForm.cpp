@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/input_method.h"
 #include "platform/ui/qtext.h"
+#include "pricing/amounts.h"
 
 namespace vendaro::app::ui {
 
@@ -243,7 +245,45 @@ void TEstimateDataForm::buildList(QWidget* page) {
     const book::FieldKind kind = book::estimateFields().at(static_cast<std::size_t>(field)).kind;
     return kind == book::FieldKind::Yen || kind == book::FieldKind::DerivedYen;
   };
+  DBGrid1->cursorModel()->figureField = [](int field) {
+    const book::FieldKind kind = book::estimateFields().at(static_cast<std::size_t>(field)).kind;
+    return kind == book::FieldKind::Yen || kind == book::FieldKind::DerivedYen || kind == book::FieldKind::PlanYen;
+  };
+  DBGrid1->cursorModel()->shownFigure = [](const QString& stored) {
+    const auto bytes = vendaro::ui::fromQ(stored);
+    return bytes ? toQ(pricing::shownAmount(*bytes)) : stored;
+  };
+  const QStringList titles = listTitles();
+  DBGrid1->cursorModel()->columnTitle = [titles](int field) { return titles.value(field); };
+  // Each column at least as wide as its title; a stored layout may narrow it again.
+  const QFontMetrics header(DBGrid1->horizontalHeader()->font());
+  for (int field = 0; field < titles.size(); ++field)
+    DBGrid1->setColumnWidth(field, std::max(DBGrid1->columnWidth(field), header.horizontalAdvance(titles[field]) + 16));
   layout->addWidget(DBGrid1);
+}
+
+QStringList TEstimateDataForm::listTitles() const {
+  // A field is titled by the caption of its line on the sheet; one without a caption of its own
+  // (a free line, an option or accessory line) by its name. A caption the sheet uses twice takes
+  // its group's name in front, and its field's name when that is not enough either.
+  const auto& fields = book::estimateFields();
+  QStringList titles, groups;
+  for (const auto& f : fields) {
+    const QWidget* control = f.control[0] ? findChild<QWidget*>(QString::fromLatin1(f.control)) : nullptr;
+    const QString caption = control ? control->property("sheetCaption").toString() : QString();
+    titles << (caption.isEmpty() ? toQ(sjis::lit(f.nameUtf8)) : caption);
+    groups << (caption.isEmpty() || !control ? QString() : control->property("sheetGroup").toString());
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    QStringList next = titles;
+    for (int i = 0; i < titles.size(); ++i) {
+      if (titles.count(titles[i]) < 2) continue;
+      if (pass == 0 && !groups[i].isEmpty()) next[i] = groups[i] + titles[i];
+      if (pass == 1) next[i] = toQ(sjis::lit(fields[static_cast<std::size_t>(i)].nameUtf8));
+    }
+    titles = next;
+  }
+  return titles;
 }
 
 void TEstimateDataForm::showEvent(QShowEvent* event) {
@@ -468,7 +508,10 @@ void TEstimateDataForm::closeEvent(QCloseEvent* event) {
 void TEstimateDataForm::writeSettings() {
   try {
     saveMainSettings(programDirectory_, settlementDay_, periodLimit(), leftColumnWidth());
-    if (settings_.displayPattern && fileExists(joinPath(programDirectory_, "EsDsplay.INI"))) writeColumnWidths();
+    // A pattern chosen in this run has its order stored even when the run began without one, so
+    // that no layout left by an earlier pattern overrides it.
+    if ((settings_.displayPattern || chosenColumnOrder_) && fileExists(joinPath(programDirectory_, "EsDsplay.INI")))
+      writeColumnWidths();
   } catch (const FileError& e) {
     dialogs().message(this, toQ(e.what()));
   }
@@ -477,6 +520,15 @@ void TEstimateDataForm::writeSettings() {
 void TEstimateDataForm::writeColumnWidths() {
   std::vector<std::string> lines;
   QHeaderView* header = DBGrid1->horizontalHeader();
+  if (chosenColumnOrder_) {
+    // A column not shown now has no width of its own to keep: 0 leaves it the width it starts with.
+    for (int field : *chosenColumnOrder_) {
+      lines.push_back(std::to_string(field + 1));
+      lines.push_back(std::to_string(header->isSectionHidden(field) ? 0 : DBGrid1->displayWidth(field)));
+    }
+    writeSettingsLines(joinPath(programDirectory_, "EstimateLen.INI"), lines);
+    return;
+  }
   for (int visual = 0; visual < header->count(); ++visual) {
     int field = header->logicalIndex(visual);
     if (header->isSectionHidden(field)) continue;

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ class TEstimateDataForm : public QMainWindow {
   int settlementDay() const { return settlementDay_; }
   bool periodLimit() const;
   const MainSettings& settings() const { return settings_; }
+  /// The display pattern was chosen anew (its shown fields in order): the column layout stored at
+  /// close takes that order, keeping the widths the grid has.
+  void chooseColumnOrder(std::vector<int> fields) { chosenColumnOrder_ = std::move(fields); }
   const std::vector<book::MonthTab>& monthTabs() const { return monthTabs_; }
   bool postalCodeEdited() const { return postalCodeEdited_; }
 
@@ -126,6 +130,8 @@ class TEstimateDataForm : public QMainWindow {
   void buildMenu();
   void buildSheet(QWidget* page);
   void buildList(QWidget* page);
+  /// The list's column titles by field: the captions a dealer reads on the sheet.
+  QStringList listTitles() const;
   QWidget* makeControl(const QString& name, QWidget* parent);
   void refreshCounter();
   /// TabSet, staying on the record of `keep` when it is not 0.
@@ -156,6 +162,7 @@ class TEstimateDataForm : public QMainWindow {
   std::string programDirectory_;
   std::string cardataDirectory_;
   MainSettings settings_;
+  std::optional<std::vector<int>> chosenColumnOrder_;
   std::unique_ptr<table::Cursor> cursor_;
   std::unique_ptr<vendaro::ui::DataSource> source_;
   QHash<QString, QAction*> menu_;

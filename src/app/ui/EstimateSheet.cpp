@@ -15,6 +15,7 @@
 #include "book/estimate_fields.h"
 #include "entry/ui/YomiEd32.h"
 #include "platform/sjis.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/input_method.h"
 #include "platform/ui/qtext.h"
 #include "pricing/amounts.h"
@@ -194,6 +195,12 @@ void nameLine(const std::vector<QWidget*>& controls, QWidget* captionBox, const 
       controls[i]->setAccessibleName(i == 0 ? c : c + u8("（") + (suffix.isEmpty() ? u8("消費税") : suffix) + u8("）"));
   };
   apply();
+  // A line with a caption of its own gives its controls the titles of their columns in the list.
+  if (!captionBox && !caption.isEmpty())
+    for (size_t i = 0; i < controls.size(); ++i) {
+      controls[i]->setProperty("sheetCaption", controls[i]->accessibleName());
+      controls[i]->setProperty("sheetGroup", group);
+    }
   if (auto* combo = qobject_cast<QComboBox*>(captionBox)) {
     combo->setAccessibleName(group + u8("内容"));
     QObject::connect(combo, &QComboBox::editTextChanged, combo, apply);
@@ -242,10 +249,26 @@ QWidget* TEstimateDataForm::makeControl(const QString& name, QWidget* parent) {
   } else if (name.startsWith(QLatin1String("DBEdit"))) {
     auto* edit = new vendaro::ui::DBEdit(source_.get(), field, parent);
     edit->setReadOnly(f->readOnly);
-    // Amounts are taken as people type them: 1,200,000 or １２０００００ or ￥1,200,000.
-    if (amount) edit->readTyped = [](const std::string& typed) { return pricing::amountToStore(typed); };
     // Its messages name it as a person hears it: by the caption of its line, else its field.
     edit->caption = [edit, field] { return edit->accessibleName().isEmpty() ? toQ(field) : edit->accessibleName(); };
+    if (amount) {
+      // Amounts are taken as people type them: 1,200,000 or １２０００００ or ￥1,200,000; what
+      // cannot be stored is said in the dealer's words, and shown grouped in threes when not typed.
+      edit->readTyped = [](const std::string& typed) { return pricing::storedAmount(typed); };
+      edit->shownAs = [](const QString& stored) {
+        const auto bytes = vendaro::ui::fromQ(stored);
+        return bytes ? toQ(pricing::shownAmount(*bytes)) : stored;
+      };
+      edit->load(true);
+      // A minus figure is a discount on some lines and a slip of the key on most: asked, not refused.
+      if (!f->readOnly)
+        edit->confirmValue = [edit](const std::string& value) {
+          if (sjis::leadingInt(value) >= 0) return true;
+          const QString question = u8("%1 円はマイナスの金額です。よろしいですか？").arg(toQ(pricing::shownAmount(value)));
+          return vendaro::ui::dialogs().ask(edit->window(), edit->aboutThis(question), false) ==
+                 vendaro::ui::Dialogs::Answer::Yes;
+        };
+    }
     if (amount) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (f->readOnly) edit->setStyleSheet(QStringLiteral("background-color: #F4F4F4;"));
     w = edit;
@@ -523,8 +546,10 @@ void TEstimateDataForm::buildSheet(QWidget* page) {
       {"DBMemo8", "コメント"},  {"DBMemo14", "年式"},    {"DBMemo12", "車検満期"},  {"DBMemo13", "登録番号"},
       {"DBMemo15", "走行距離"}, {"DBEdit75", "お見積金額"},
   };
-  for (const auto& [control, caption] : headerNames)
+  for (const auto& [control, caption] : headerNames) {
     findChild<QWidget*>(QString::fromLatin1(control))->setAccessibleName(u8(caption));
+    findChild<QWidget*>(QString::fromLatin1(control))->setProperty("sheetCaption", u8(caption));
+  }
 
   for (const char* dateMemo : {"Memo1", "DBMemo31"}) {
     auto* memo = control<vendaro::ui::DBMemo>(QString::fromLatin1(dateMemo));

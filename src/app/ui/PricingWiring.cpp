@@ -93,13 +93,16 @@ void DBEdit75DblClick(TEstimateDataForm& form, pricing::ui::TServDlg& dialog, pr
   if (!form.dataSource().updateRecord()) return;
   table::Cursor& c = form.estimates();
   const std::string quotedField = sjis::lit("見積金額");
-  QStringList choices;
-  for (const auto& choice : pricing::discountChoices(c.text(quotedField))) choices << toQ(choice);
-  dialog.setChoices(choices);
+  // Each choice reads as what it takes off and the quote it gives.
+  const std::vector<std::string> offered = pricing::discountChoices(c.text(quotedField));
+  QStringList labels;
+  for (const auto& choice : offered) labels << toQ(pricing::discountChoiceLabel(choice, c.integer(quotedField)));
+  dialog.setChoices(labels);
   dialogs().exec(dialog);
 
   std::optional<std::string> choice;
-  if (auto picked = dialog.selectedChoice()) choice = vendaro::ui::fromQ(*picked).value_or(std::string());
+  if (const int picked = dialog.selectedIndex(); picked >= 0 && picked < static_cast<int>(offered.size()))
+    choice = offered[static_cast<std::size_t>(picked)];
   // A character without a Shift-JIS form is no amount either.
   const std::string typed = vendaro::ui::fromQ(dialog.Edit1->text()).value_or(std::string("?"));
   std::optional<int64_t> target;

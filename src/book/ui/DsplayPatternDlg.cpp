@@ -25,7 +25,7 @@ using vendaro::ui::u8;
 TDspPatDlg::TDspPatDlg(const std::string& programDirectory, QWidget* parent)
     : QDialog(parent), programDirectory_(programDirectory) {
   setObjectName(QStringLiteral("DspPatDlg"));
-  setWindowTitle(u8("複写設定"));
+  setWindowTitle(u8("一覧表示設定"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(true);
 
@@ -48,7 +48,7 @@ TDspPatDlg::TDspPatDlg(const std::string& programDirectory, QWidget* parent)
   Label4 = new QLabel(u8("一覧に表示する項目を指定してください。"), panel);
   Label4->setObjectName(QStringLiteral("Label4"));
   Label4->setAlignment(Qt::AlignCenter);
-  Label1 = new QLabel(u8("注）この変更は、再起同時に行われます。"), panel);
+  Label1 = new QLabel(u8("注）この変更は、再起動時に行われます。"), panel);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAlignment(Qt::AlignCenter);
   auto* panelLayout = new QVBoxLayout(panel);
@@ -72,9 +72,9 @@ void TDspPatDlg::applyTo(vendaro::ui::DBGrid& grid) {
   if (!Chooser->readFile(joinPath(programDirectory_, "EsDsplay.INI"))) return;
   std::vector<bool> shown = shownFields(Chooser->chosen());
   for (int n = kLastDisplayField; n >= 1; --n) grid.setColumnHidden(n, !shown[static_cast<std::size_t>(n)]);
+  // The shown list's order is the columns' order, where the stored layout does not say otherwise.
   auto pairs = readColumnPairs(joinPath(programDirectory_, "EstimateLen.INI"));
-  if (!pairs) return;
-  ColumnLayout layout = placeColumns(shown, *pairs);
+  ColumnLayout layout = placeColumns(shown, pairs.value_or(std::vector<ColumnPair>{}), shownOrder(Chooser->chosen()));
   QHeaderView* header = grid.horizontalHeader();
   for (std::size_t v = 0; v < layout.order.size(); ++v)
     header->moveSection(header->visualIndex(layout.order[v]), static_cast<int>(v));

@@ -125,6 +125,7 @@ bool BoundControl::store() {
   }
   try {
     const std::string text = readTyped ? readTyped(*bytes) : *bytes;
+    if (confirmValue && text != source_->cursor().text(fieldIndex_) && !confirmValue(text)) return false;
     if (source_->cursor().state() == table::Cursor::State::Browse) source_->cursor().edit();
     source_->cursor().setText(fieldIndex_, text);
   } catch (const std::exception& e) {
@@ -222,9 +223,22 @@ QVariant DBEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   return inputMethodAnswer(this, query, QLineEdit::inputMethodQuery(query));
 }
 
+void DBEdit::setControlText(const QString& t) {
+  stored_ = t;
+  setText(shownAs && !typing() ? shownAs(t) : t);
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event) {
+  // Before the line edit selects its text for the keys that follow.
+  if (shownAs && !changed() && !isReadOnly()) setText(stored_);
+  QLineEdit::focusInEvent(event);
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (leavesControl(event)) left();
+  if (!leavesControl(event)) return;
+  left();
+  if (shownAs && !changed() && !hasFocus()) setText(shownAs(stored_));
 }
 
 void DBEdit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -402,23 +416,31 @@ const std::vector<table::Value>& CursorModel::row(int r) const {
 }
 
 QVariant CursorModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!index.isValid()) return {};
+  const bool figure = figureField && figureField(index.column());
+  if (role == Qt::TextAlignmentRole && figure) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+  QString text;
   table::Cursor& c = source_->cursor();
-  if (index.row() == insertRow()) return toQ(c.text(index.column()));
-  if (c.state() == table::Cursor::State::Edit && index.row() + 1 == c.recNo()) return toQ(c.text(index.column()));
-  const table::Value& v = row(index.row()).at(static_cast<std::size_t>(index.column()));
-  switch (v.kind) {
-    case table::Value::Kind::Null: return QString();
-    case table::Value::Kind::Int: return QString::number(v.integer);
-    case table::Value::Kind::Text: return toQ(v.text);
+  if (index.row() == insertRow() || (c.state() == table::Cursor::State::Edit && index.row() + 1 == c.recNo())) {
+    text = toQ(c.text(index.column()));
+  } else {
+    const table::Value& v = row(index.row()).at(static_cast<std::size_t>(index.column()));
+    switch (v.kind) {
+      case table::Value::Kind::Null: break;
+      case table::Value::Kind::Int: text = QString::number(v.integer); break;
+      case table::Value::Kind::Text: text = toQ(v.text); break;
+    }
   }
-  return {};
+  // A cell edited in place holds the stored text, typed over as it is.
+  return role == Qt::DisplayRole && figure && shownFigure ? shownFigure(text) : text;
 }
 
 QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return {};
   table::Cursor& c = source_->cursor();
-  if (orientation == Qt::Horizontal) return toQ(c.schema().field(section).name);
+  if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole))
+    return columnTitle ? columnTitle(section) : toQ(c.schema().field(section).name);
+  if (role != Qt::DisplayRole) return {};
   // A record being inserted has its own row below the others until it is stored.
   if (c.state() == table::Cursor::State::Insert) return section == insertRow() ? QStringLiteral("*") : QString();
   if (section + 1 != c.recNo()) return QString();

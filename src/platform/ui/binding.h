@@ -98,6 +98,9 @@ class BoundControl {
   /// Turns the text typed (CP932) into the text the field is given, such as an amount typed with
   /// grouping commas into plain digits; unset gives the field the text as typed.
   std::function<std::string(const std::string&)> readTyped;
+  /// Asked before a changed value (as the field is given it, CP932) is written: false keeps the
+  /// typing in the control, unwritten, as a refusal does. Unset writes every value.
+  std::function<bool(const std::string&)> confirmValue;
   /// The caption a person reads beside the control; a message about its text starts with it.
   std::function<QString()> caption;
   /// `text` headed by the control's caption, when it has one.
@@ -140,6 +143,11 @@ class DBEdit : public QLineEdit, public BoundControl {
  public:
   DBEdit(DataSource* source, const std::string& field, QWidget* parent = nullptr);
 
+  /// How the field's value is shown while nobody types in the box (an amount grouped in threes);
+  /// unset shows it as stored. A box that can be typed in shows the stored text while it has the
+  /// focus, so the figure is typed over plainly.
+  std::function<QString(const QString&)> shownAs;
+
  signals:
   /// The control was left and its text (if changed) is in the record.
   void exit();
@@ -148,13 +156,19 @@ class DBEdit : public QLineEdit, public BoundControl {
 
  protected:
   QString controlText() const override { return text(); }
-  void setControlText(const QString& t) override { setText(t); }
+  void setControlText(const QString& t) override;
   QWidget* widget() override { return this; }
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void exited() override { emit exit(); }
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  /// True while the box shows the stored text rather than shownAs's.
+  bool typing() const { return hasFocus() && !isReadOnly(); }
+  QString stored_;  ///< the field's text as last shown from the record
 };
 
 /// Whether a box takes the input method: the Qt text boxes answer by their read-only state alone,
@@ -246,6 +260,12 @@ class CursorModel : public QAbstractTableModel {
   explicit CursorModel(DataSource* source, QObject* parent = nullptr);
   /// Fields whose cells are shown but not edited in place; unset: every cell is edited.
   std::function<bool(int field)> readOnlyField;
+  /// The title of a field's column (also its tooltip, for a column too narrow to show it);
+  /// unset: the field names.
+  std::function<QString(int field)> columnTitle;
+  /// Fields holding figures: right-aligned, and shown through shownFigure except while edited.
+  std::function<bool(int field)> figureField;
+  std::function<QString(const QString& stored)> shownFigure;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -34,7 +34,7 @@ TServDlg::TServDlg(QWidget* parent) : QDialog(parent) {
   Edit1->installEventFilter(this);
   setChoices({u8("1円"), u8("10円"), u8("100円"), u8("1000円")});
   connect(group_, &QButtonGroup::idClicked, this, [this](int) { accept(); });
-  setFixedSize(260, 190);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TServDlg::setChoices(const QStringList& choices) {
@@ -62,6 +62,8 @@ std::optional<QString> TServDlg::selectedChoice() const {
   if (QAbstractButton* b = group_->checkedButton()) return b->text();
   return std::nullopt;
 }
+
+int TServDlg::selectedIndex() const { return group_->checkedId(); }
 
 void TServDlg::clickChoice(int i) {
   if (QAbstractButton* b = group_->button(i)) b->click();

@@ -22,6 +22,8 @@ class TServDlg : public QDialog {
   QStringList choices() const;
   /// The text of the selected choice, if one is.
   std::optional<QString> selectedChoice() const;
+  /// Which choice (0-based) is selected; -1 when none is.
+  int selectedIndex() const;
   /// Selects choice i (0-based) as a click does, closing the dialog.
   void clickChoice(int i);
 
