@@ -40,9 +40,8 @@ void BM_ListPrintToPdf(benchmark::State& state) {
     printer.setOutputFileName(QString::fromStdString(pdf));
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                       QPageLayout::Millimeter));
-    listprint::ui::TextPrintStream out(printer, settings.font, listprint::ui::TextPrintStream::Jobs::OnePerPage);
+    listprint::ui::TextPrintStream out(printer, settings.font);
     benchmark::DoNotOptimize(listprint::runListPrint(*estimates, *widths, settings, Date{2025, 1, 9}, out));
-    out.finish();
   }
   std::filesystem::remove_all(dir);
 }
