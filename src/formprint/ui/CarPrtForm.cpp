@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -251,6 +253,9 @@ void TCarPrintForm::buildPointPanel(QWidget* parent) {
   LenDBComboBox = new DBComboBox(dataSource_.get(), sjis::lit("日付の幅"), PosSetPanel);
   LenDBComboBox->setObjectName(QStringLiteral("LenDBComboBox"));
   LenDBComboBox->setItems(numbers({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // Only a spacing of the list can be typed: 0 to 10.
+  LenDBComboBox->lineEdit()->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("10|[0-9]")), LenDBComboBox));
   grid->addWidget(LenDBComboBox, 1, 1);
 
   grid->addWidget(panel("Ｙ座標", "YPanel", PosSetPanel), 2, 0);
@@ -674,6 +679,10 @@ void TCarPrintForm::loadFormImage() {
 }
 
 void TCarPrintForm::showEvent(QShowEvent* event) {
+  if (!opened_ && saveAll()) {
+    opened_ = tables_->snapshot();
+    openedFace_ = face_;
+  }
   try {
     list_.read(programDirectory_);  // an order saved meanwhile by the print order dialog is kept
   } catch (const FileError& e) {
@@ -689,11 +698,25 @@ void TCarPrintForm::done(int result) {
     if (!saveAll()) return;
   } else {
     for (DataSource* s : {dataSource_.get(), xSource_.get(), ySource_.get(), sizeSource_.get()}) s->cancel();
-    if (createdFrom_ > 0) {
-      dataSource_->run([this](table::Cursor&) { tables_->removeUntouchedLayouts(createdFrom_); });
-      for (DataSource* s : {xSource_.get(), ySource_.get(), sizeSource_.get()}) s->refresh();
+    dataSource_->run([this](table::Cursor&) {
+      // Positions, sizes and the date spacing are stored as they change: Cancel puts them back.
+      if (opened_) tables_->restore(*opened_);
+      if (createdFrom_ > 0) tables_->removeUntouchedLayouts(createdFrom_);
+    });
+    for (DataSource* s : {xSource_.get(), ySource_.get(), sizeSource_.get()}) s->refresh();
+    if (opened_ && face_ != openedFace_) {
+      face_ = openedFace_;
+      Edit1->setText(toQ(face_));
+      for (int k = 1; k <= kItemCount; ++k) PrintLabel[std::size_t(k - 1)]->setFont(labelFont(tables_->itemSize(k)));
+      showStandInFace();
+      try {
+        writeFontFace(programDirectory_, face_);
+      } catch (const FileError& e) {
+        message(this, e);
+      }
     }
   }
+  opened_.reset();
   createdFrom_ = 0;
   try {
     std::vector<std::string> names;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "formprint/item_language.h"
@@ -104,8 +105,9 @@ class TCarPrintForm : public QDialog {
   const QImage& formImage() const { return formImage_; }
 
  public slots:
-  /// OK saves pending changes of the four tables, Cancel drops them; either way the layout list is
-  /// written.
+  /// OK saves pending changes of the four tables. Cancel (and Esc) leave the layouts and the font
+  /// face as they were when the editor was shown, whatever was stored on the way. Either way the
+  /// layout list is written.
   void done(int result) override;
 
  protected:
@@ -146,6 +148,9 @@ class TCarPrintForm : public QDialog {
   std::unique_ptr<vendaro::ui::DataSource> dataSource_, xSource_, ySource_, sizeSource_;
   LayoutList list_;
   std::string face_;
+  /// The layouts and the face as they were when the editor was shown, for Cancel.
+  std::optional<LayoutTables::Snapshot> opened_;
+  std::string openedFace_;
   int current_ = 1;
   int paperW_ = 0, paperH_ = 0;
   int createdFrom_ = 0;
