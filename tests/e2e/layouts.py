@@ -114,8 +114,9 @@ def place_item(s, editor, panel, item, number, points):
         s.type(str(value))
         s.key("Tab")
         s.wait_text(box, str(value))
-        # The place in millimetres beside the box follows.
-        s.wait_text(s.find(description=f"{axis}座標（mm）", within=panel), str(value * 100 // 379))
+        # The place in millimetres beside the box follows, to 0.1 mm.
+        tenths = (value * 1000 + 189) // 379
+        s.wait_text(s.find(description=f"{axis}座標（mm）", within=panel), f"{tenths // 10}.{tenths % 10}")
     # The preview shows the item as it prints for the current estimate.
     s.find(role="label", name=item["text"], within=editor)
 

@@ -16,6 +16,7 @@
 #include "formprint/jpeg_image.h"
 #include "formprint/layout_tables.h"
 #include "formprint/ui/CarPrtForm.h"
+#include "formprint/ui/FieldSelectDlg.h"
 #include "formprint/ui/FormPrinting.h"
 #include "formprint/ui/PrintSelectDlg.h"
 #include "formprint/ui/ToolEdit.h"
@@ -267,7 +268,15 @@ TEST_F(FormPrintTest, TheNewLayoutEntryOpensTheEditorOnANewLayoutWithItsAttribut
   addLayout(1, {{"印刷名", "見積書"}}, {});
   writeList({"見積書", "1", "新規追加", "2"});
   open();
-  dialogs.modals.push_back([](QDialog& d) { d.show(); return int(QDialog::Accepted); });  // 新規追加 as shown
+  // The print name dialog offers the first layout; 新規追加 is chosen.
+  dialogs.modals.push_back([](QDialog& d) {
+    d.show();
+    auto& names = dynamic_cast<TSelectDlg&>(d);
+    EXPECT_EQ(names.FindComboBox->currentText(), u8("見積書"));
+    EXPECT_EQ(names.selectedEntry(), 1);
+    names.FindComboBox->setCurrentIndex(names.FindComboBox->count() - 1);
+    return int(QDialog::Accepted);
+  });
   dialogs.modals.push_back([this](QDialog& d) {
     EXPECT_EQ(&d, editor());
     EXPECT_EQ(editor()->tables().current(), 2);
@@ -343,15 +352,34 @@ TEST_F(LayoutEditorTest, PositionsAreStoredAtOnceAndCutBackToThePaper) {
   EXPECT_EQ(t.posX().state(), table::Cursor::State::Browse);
   EXPECT_EQ(t.itemX(1), 795);
   EXPECT_EQ(e->XPosDBEdit->text(), QStringLiteral("795"));
-  EXPECT_EQ(e->XPosPanel->text(), QStringLiteral("209"));
+  EXPECT_EQ(e->XPosPanel->text(), QStringLiteral("209.8"));
   EXPECT_EQ(e->XScrollBar->value(), 795);
   EXPECT_EQ(e->PrintLabel[0]->x(), 795 / 2);
 
   e->YScrollBar->setValue(379);
   EXPECT_EQ(t.itemY(1), 379);
   EXPECT_EQ(e->YPosDBEdit->text(), QStringLiteral("379"));
-  EXPECT_EQ(e->YPosPanel->text(), QStringLiteral("100"));
+  EXPECT_EQ(e->YPosPanel->text(), QStringLiteral("100.0"));
   EXPECT_EQ(e->PrintLabel[0]->y(), 379 / 2);
+
+  // Positions typed in millimetres (0.1 mm) become the nearest layout unit; units show as
+  // millimetres rounded to 0.1 mm.
+  struct Mm {
+    const char* typed;
+    int units;
+    const char* shown;
+  };
+  for (const Mm& m : {Mm{"19.8", 75, "19.8"}, {"100", 379, "100.0"}, {"0.5", 2, "0.5"}, {"210", 795, "209.8"},
+                      {"abc", 795, "209.8"}}) {
+    SCOPED_TRACE(m.typed);
+    e->XPosPanel->setFocus();
+    e->XPosPanel->selectAll();
+    QTest::keyClicks(e->XPosPanel, QString::fromUtf8(m.typed));
+    QTest::keyClick(e->XPosPanel, Qt::Key_Return);
+    EXPECT_EQ(t.itemX(1), m.units);
+    EXPECT_EQ(e->XPosDBEdit->text(), QString::number(m.units));
+    EXPECT_EQ(e->XPosPanel->text(), QString::fromUtf8(m.shown));
+  }
 
   // A negative typed position is stored; the bar shows 0.
   e->YPosDBEdit->setFocus();
@@ -483,6 +511,7 @@ TEST_F(LayoutEditorTest, ItemsAreDraggedAndNudgedOnThePreviewOfAWindowThatGrows)
   EXPECT_GT(e->ScrollBox1->width(), preview.width() + 300);
   EXPECT_GT(e->ScrollBox1->height(), preview.height() + 300);
   EXPECT_EQ(e->Image1->width(), 795 / 2);
+  EXPECT_GT(e->PointPanel->width(), 214 + 25);  // room for a longer item expression
 
   LayoutTables& t = e->tables();
   QLabel* a = e->PrintLabel[0];
@@ -642,7 +671,12 @@ TEST_F(FormPrintTest, ANewLayoutCancelledBeforeAnythingWasStoredLeavesNoTrace) {
   const std::string listBefore = slurp(dir.file("EsPrintName.INI"));
   LayoutTables& t = editor()->tables();
   auto openNewAndCancel = [&](const std::function<void()>& whileOpen) {
-    dialogs.modals.push_back([](QDialog& d) { d.show(); return int(QDialog::Accepted); });  // 新規追加
+    dialogs.modals.push_back([](QDialog& d) {
+      d.show();
+      auto& names = dynamic_cast<TSelectDlg&>(d);
+      names.FindComboBox->setCurrentIndex(names.FindComboBox->count() - 1);  // 新規追加
+      return int(QDialog::Accepted);
+    });
     dialogs.modals.push_back([&](QDialog& d) {
       EXPECT_EQ(t.current(), 2);
       d.show();

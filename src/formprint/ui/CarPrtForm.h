@@ -79,12 +79,12 @@ class TCarPrintForm : public QDialog {
   QWidget* DateSPPanel;
   vendaro::ui::DBComboBox* LenDBComboBox;
   vendaro::ui::DBEdit* YPosDBEdit;
-  QLabel* YPosPanel;
+  QLineEdit* YPosPanel;  ///< the Y position in millimetres (0.1 mm), shown and typed
   QScrollBar* YScrollBar;
   vendaro::ui::DBComboBox* FSizDBComboBox;
   QLineEdit* Edit1;
   vendaro::ui::DBEdit* XPosDBEdit;
-  QLabel* XPosPanel;
+  QLineEdit* XPosPanel;  ///< the X position in millimetres (0.1 mm), shown and typed
   QScrollBar* XScrollBar;
   QCheckBox* CheckBox2;                     ///< 修正モード
   vendaro::ui::DBCheckBox* CalDBCheckBox;   ///< 日付の表示
@@ -133,6 +133,8 @@ class TCarPrintForm : public QDialog {
   /// disk at once, else it waits in the records being edited (while the item is dragged).
   void placeItem(int x, int y, bool store);
   void typedPosition(Axis axis);
+  /// A position typed in millimetres into XPosPanel or YPosPanel, stored in layout units.
+  void typedMillimetres(Axis axis);
   void sizeChanged();
   void loadFormImage();
   void showStandInFace();
