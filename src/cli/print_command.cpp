@@ -114,12 +114,8 @@ int printCommand(const std::vector<std::string>& args) {
   QPrinter printer(QPrinter::HighResolution);
   formprint::ui::setUpPdfPrinter(printer, QString::fromLocal8Bit(pdf.c_str()), tables->paperWidth(),
                                  tables->paperHeight());
-  // A stored set is used as it stands; without one, the set follows from the output itself.
-  settings.set = printerSettings.sets[0];
-  if (!printerSettings.stored[0]) {
-    settings.set = formprint::deriveAdjustmentSet(formprint::ui::printerGeometry(printer));
-    settings.set.pitch = printerSettings.sets[0].pitch;
-  }
+  // The paper printers' sets are theirs: a PDF file has its own resolution and no margins.
+  settings.set = formprint::pdfAdjustmentSet(formprint::ui::printerGeometry(printer), printerSettings.sets[0].pitch);
   int pages = 0;
   {
     vendaro::ui::PdfOutput output(printer);

@@ -28,6 +28,14 @@ struct CalibrationSheet {
   std::vector<SheetText> texts;
 };
 
+/// An offset in 0.1 mm as the dialog shows it: -4.2, 0.0, 1.5.
+std::string tenthsText(int tenths);
+
+/// The offset (0.1 mm) to type when the length from the paper's edge to the ruler's "100" is
+/// measured as `measuredTenths` with the offset `currentTenths` in effect: the current one moved by
+/// what the ruler stands off 100 mm, held within the offsets' range.
+int offsetToType(int currentTenths, int measuredTenths);
+
 /// Where a point `mm` millimetres from the paper's left (or top) edge lands in device dots with
 /// the set: its layout position (1/96 inch units) scaled by A/B, plus the horizontal (or
 /// vertical) offset as the print run computes it.
@@ -36,7 +44,8 @@ double calibrationDeviceY(double mm, const AdjustmentSet& set);
 
 /// The sheet for a paper of that size (millimetres) on a printer of that name and resolution,
 /// with the set it prints with. Ruler ticks every millimetre (longer every 5 and 10), numbered
-/// every 10 mm just right of (below) the tick; a frame on the paper's edges.
+/// every 10 mm just right of (below) the tick; a frame on the paper's edges; the set in words and
+/// a table of the offsets to type for the lengths measured to the rulers' "100".
 CalibrationSheet calibrationSheet(double paperWidthMm, double paperHeightMm, const AdjustmentSet& set,
                                   const std::string& printerName, int dotsPerInch);
 

@@ -51,6 +51,61 @@ const Words& words() {
   return w;
 }
 
+/// Whether a value is a date: an optional era name, then one or more numbers each followed by 年,
+/// ヶ月, 月 or 日, with blanks anywhere between and around them (平成１８年０５月１０日, 令和　５年,
+/// ３ヶ月). An address, a name or a remark that merely holds one of those characters is no date.
+bool isDateValue(std::string_view r) {
+  static const std::string fullBlank = sjis::lit("　");
+  static const std::string firstYear = sjis::lit("元");
+  static const std::vector<std::string> eras = [] {
+    std::vector<std::string> list;
+    for (const char* e : {"明治", "大正", "昭和", "平成", "令和"}) list.push_back(sjis::lit(e));
+    return list;
+  }();
+  static const std::vector<std::string> units = [] {
+    std::vector<std::string> list;
+    for (const char* u : {"年", "ヶ月", "ヵ月", "か月", "月", "日"}) list.push_back(sjis::lit(u));
+    return list;
+  }();
+  std::size_t i = 0;
+  auto at = [&r, &i](const std::string& word) { return r.compare(i, word.size(), word) == 0; };
+  auto skipBlanks = [&] {
+    for (;;) {
+      if (i < r.size() && r[i] == ' ') ++i;
+      else if (at(fullBlank)) i += fullBlank.size();
+      else return;
+    }
+  };
+  auto isDigit = [&r](std::size_t p) {
+    if (p < r.size() && r[p] >= '0' && r[p] <= '9') return std::size_t{1};
+    if (p + 1 < r.size() && static_cast<unsigned char>(r[p]) == 0x82 && static_cast<unsigned char>(r[p + 1]) >= 0x4F &&
+        static_cast<unsigned char>(r[p + 1]) <= 0x58)
+      return std::size_t{2};
+    return std::size_t{0};
+  };
+  skipBlanks();
+  for (const std::string& era : eras)
+    if (at(era)) {
+      i += era.size();
+      break;
+    }
+  int groups = 0;
+  for (;;) {
+    skipBlanks();
+    if (i == r.size()) return groups > 0;
+    const std::size_t start = i;
+    if (at(firstYear)) i += firstYear.size();
+    else
+      while (std::size_t n = isDigit(i)) i += n;
+    if (i == start) return false;
+    skipBlanks();
+    const auto unit = std::find_if(units.begin(), units.end(), at);
+    if (unit == units.end()) return false;
+    i += unit->size();
+    ++groups;
+  }
+}
+
 /// The first occurrence of `needle` at or after `from` that starts at a character boundary, so an
 /// operator is never found in the second byte of a two-byte character. `from` must be a boundary.
 std::size_t findAt(std::string_view text, std::string_view needle, std::size_t from = 0) {
@@ -247,7 +302,11 @@ ItemValue ItemEvaluator::menuTextCheck(std::string_view expression, EvalMode mod
 
   if (spacing > 0) r = spaceSet(r, spacing);
 
-  return {std::move(r), mode == EvalMode::Print ? clampToInt(shift) : v.dateFlag};
+  // Right alignment lines the end of the text up with the end of its field; a text cut by "&" or
+  // spaced by "_" after it was aligned keeps its place by the shift count alone.
+  const bool cut = start != 0 && length != 0;
+  const int fieldWidth = mode == EvalMode::Print && width != 0 && !r.empty() && !cut && spacing <= 0 ? width : 0;
+  return {std::move(r), mode == EvalMode::Print ? clampToInt(shift) : v.dateFlag, fieldWidth};
 }
 
 bool ItemEvaluator::chooseConversion(std::string_view e, std::string& chosen) const {
@@ -385,6 +444,8 @@ ItemValue ItemEvaluator::changeItem(std::string_view t) const {
 }
 
 void ItemEvaluator::blankDates(std::string& r, int& dateFlag) const {
+  // Only a date leaves its era and units to the pre-printed form; any other text prints whole.
+  if (!isDateValue(r)) return;
   const Words& w = words();
   // 日付の幅 + 2 blanks in place of each unit; held to 47 like every other run of blanks.
   const int64_t count = std::clamp<int64_t>(int64_t{layout_.dateSpacing()} + 2, 0, 47);

@@ -50,6 +50,9 @@ enum class EvalMode { Print, Screen };
 struct ItemValue {
   std::string text;
   int number = 0;
+  /// In print mode, for a value right-aligned with "$": the width of its field in half-width cells
+  /// (the "$" number), whose end the print run lines the text up with. 0 otherwise.
+  int fieldWidth = 0;
 };
 
 /// The entries of the editor's item list: the seven company items, the estimate fields from 作成日
@@ -74,7 +77,7 @@ class ItemEvaluator {
   ItemValue itemChange(std::string_view expression) const;
 
   /// The item value of a text: a company item, "@" text, an estimate field (with the derived
-  /// 郵便番号全角 and 住所都道府県無), or the text itself; then the date blanking unless the
+  /// 郵便番号全角 and 住所都道府県無), or the text itself; then, for a date, the date blanking unless the
   /// layout shows date units.
   ItemValue changeItem(std::string_view text) const;
 

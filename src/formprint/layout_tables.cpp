@@ -1,5 +1,6 @@
 #include "formprint/layout_tables.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -132,6 +133,67 @@ void LayoutTables::ensureLayout(int n) {
   inY.commit();
   inSize.commit();
   follow();
+}
+
+LayoutTables::Snapshot LayoutTables::snapshot() {
+  auto rows = [](table::Cursor& c) {
+    std::vector<std::vector<table::Value>> all;
+    for (int n = 1, count = c.recordCount(); n <= count; ++n) all.push_back(c.rowAt(n));
+    return all;
+  };
+  return {rows(*data_), rows(*posX_), rows(*posY_), rows(*size_)};
+}
+
+namespace {
+
+bool sameValue(const table::Value& a, const table::Value& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  if (a.kind != b.kind) return false;
+  return a.kind == table::Value::Kind::Int ? a.integer == b.integer : a.text == b.text;
+}
+
+/// Writes back the records that differ from `rows` and removes the records after them.
+void putBack(table::Cursor& c, const std::vector<std::vector<table::Value>>& rows) {
+  for (int n = c.recordCount(); n > static_cast<int>(rows.size()); --n) {
+    c.setRecNo(n);
+    c.remove();
+  }
+  for (int n = 1; n <= c.recordCount(); ++n) {
+    const std::vector<table::Value>& was = rows[std::size_t(n - 1)];
+    const std::vector<table::Value> now = c.rowAt(n);
+    if (std::equal(was.begin(), was.end(), now.begin(), now.end(), sameValue)) continue;
+    c.setRecNo(n);
+    c.edit();
+    for (std::size_t f = 0; f < was.size(); ++f) {
+      const table::Value& v = was[f];
+      if (v.isNull()) c.clear(static_cast<int>(f));
+      else if (v.kind == table::Value::Kind::Int) c.setInteger(static_cast<int>(f), static_cast<int32_t>(v.integer));
+      else c.setText(static_cast<int>(f), v.text);
+    }
+    c.post();
+  }
+}
+
+}  // namespace
+
+void LayoutTables::restore(const Snapshot& snapshot) {
+  const int current = data_->recNo();
+  for (table::Cursor* c : {data_.get(), posX_.get(), posY_.get(), size_.get()}) c->checkBrowseMode();
+  {
+    table::Transaction inData(*data_), inX(*posX_), inY(*posY_), inSize(*size_);
+    // Attribute records first: moving the layout table makes them follow.
+    putBack(*posX_, snapshot.posX);
+    putBack(*posY_, snapshot.posY);
+    putBack(*size_, snapshot.size);
+    putBack(*data_, snapshot.data);
+    inData.commit();
+    inX.commit();
+    inY.commit();
+    inSize.commit();
+  }
+  const int count = data_->recordCount();
+  if (count > 0) openLayout(std::min(std::max(current, 1), count));
+  else follow();
 }
 
 int LayoutTables::removeUntouchedLayouts(int first) {

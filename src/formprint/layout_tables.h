@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/table/cursor.h"
 
@@ -82,6 +83,16 @@ class LayoutTables : public LayoutDateSettings {
   /// records; all four tables change together or not at all. A new layout has an empty name and
   /// form, its switches off, no items and paper of 10 by 10 mm.
   void ensureLayout(int n);
+
+  /// Every record of the four tables as stored: what the layout editor puts back on Cancel.
+  struct Snapshot {
+    std::vector<std::vector<table::Value>> data, posX, posY, size;
+  };
+  Snapshot snapshot();
+  /// Puts the four tables back as the snapshot holds them: records changed since are written back,
+  /// records added since are removed. All four tables change together or not at all; the current
+  /// layout is opened again (or the last one, when it was removed).
+  void restore(const Snapshot& snapshot);
 
   /// Removes layouts `first` and after, from the last one back, while each is still exactly as
   /// ensureLayout made it (nothing was ever stored into any of its four records); stops at the

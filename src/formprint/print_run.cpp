@@ -25,13 +25,14 @@ int64_t scaled(int64_t v, const AdjustmentSet& set) {
 
 DevicePoint devicePosition(int x, int y, int shift, int points, const AdjustmentSet& set) {
   const int64_t shiftUnits = (int64_t{shift} * set.pitch * points + 50) / 100;
-  const int64_t hOffset = scaled(int64_t{set.horizontal} * 379 / 100, set);
-  const int64_t vOffset = scaled(int64_t{set.vertical} * 379 / 100, set);
+  const int64_t hOffset = horizontalOffsetDots(set);
+  const int64_t vOffset = verticalOffsetDots(set);
   return {to32(scaled(x + shiftUnits, set) + hOffset), to32(scaled(y, set) + vOffset)};
 }
 
-DevicePoint formExtent(int paperWidthMm, int paperHeightMm, const AdjustmentSet& set) {
-  return {to32(scaled(mmToLayoutUnits(paperWidthMm), set)), to32(scaled(mmToLayoutUnits(paperHeightMm), set))};
+DeviceRect formRect(int paperWidthMm, int paperHeightMm, const AdjustmentSet& set) {
+  return {devicePosition(0, 0, 0, 0, set),
+          devicePosition(mmToLayoutUnits(paperWidthMm), mmToLayoutUnits(paperHeightMm), 0, 0, set)};
 }
 
 std::vector<PlacedText> placeItems(LayoutTables& layout, const ItemEvaluator& evaluator, const AdjustmentSet& set) {
@@ -42,8 +43,10 @@ std::vector<PlacedText> placeItems(LayoutTables& layout, const ItemEvaluator& ev
     ItemValue value = evaluator.menuTextCheck(expression, EvalMode::Print);
     if (value.text.empty()) continue;
     const int points = layout.itemSize(k);
-    placed.push_back({std::move(value.text), points,
-                      devicePosition(layout.itemX(k), layout.itemY(k), value.number, points, set)});
+    const int x = layout.itemX(k), y = layout.itemY(k);
+    PlacedText item{std::move(value.text), points, devicePosition(x, y, value.number, points, set), std::nullopt};
+    if (value.fieldWidth != 0) item.rightEdge = devicePosition(x, y, value.fieldWidth, points, set).x;
+    placed.push_back(std::move(item));
   }
   return placed;
 }
@@ -62,14 +65,14 @@ int printForms(SheetDevice& device, LayoutTables& layout, table::Cursor& estimat
   std::string image;
   if (layout.printForm()) image = findFormImage(settings.programDirectory, layout.formName());
   if (!image.empty()) device.loadForm(image);
-  const DevicePoint extent = formExtent(layout.paperWidth(), layout.paperHeight(), settings.set);
+  const DeviceRect form = formRect(layout.paperWidth(), layout.paperHeight(), settings.set);
   const bool continuous = settings.sheets == RunSettings::Sheets::AsLayout ? layout.continuous()
                                                                            : settings.sheets == RunSettings::Sheets::All;
   if (continuous) estimates.first();
   int sheets = 0;
   for (;;) {
     device.beginSheet();
-    if (!image.empty()) device.drawForm(extent);
+    if (!image.empty()) device.drawForm(form);
     for (const PlacedText& item : placeItems(layout, evaluator, settings.set)) device.drawText(item, settings.face);
     device.endSheet();
     ++sheets;

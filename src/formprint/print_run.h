@@ -3,6 +3,7 @@
 // item lands in device units, and the run itself (one sheet for the current estimate, or one per
 // estimate in view for a continuous layout), drawn through a SheetDevice.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,19 +27,33 @@ struct DevicePoint {
 
 /// The device position of an item at layout position (x, y), shifted right by `shift` character
 /// cells of an item of `points` size:
-///   X = ((x + (shift × P × points + 50) div 100) × A) div B + ((H × 379 div 100) × A) div B
-///   Y = (y × A) div B + ((V × 379 div 100) × A) div B
-/// in integer arithmetic truncating toward zero at each step (held within the 32-bit range).
+///   X = ((x + (shift × P × points + 50) div 100) × A) div B + horizontal offset
+///   Y = (y × A) div B + vertical offset
+/// with the offsets as offsetDots gives them (((H × 379 div 100) × A) div B for whole
+/// millimetres), in integer arithmetic truncating toward zero at each step (held within the 32-bit
+/// range).
 DevicePoint devicePosition(int x, int y, int shift, int points, const AdjustmentSet& set);
 
-/// The device size of the paper, into which the form image is stretched (no offsets apply).
-DevicePoint formExtent(int paperWidthMm, int paperHeightMm, const AdjustmentSet& set);
+/// A rectangle in device units.
+struct DeviceRect {
+  DevicePoint topLeft;
+  DevicePoint bottomRight;
+};
+
+/// Where the form image is stretched: from layout position (0, 0) to the paper's far corner
+/// (`印刷サイズＸ` × 379 div 100, `印刷サイズＹ` × 379 div 100), both placed as items are, so the
+/// set's offsets move the image with the text and the image stands where the preview shows it.
+DeviceRect formRect(int paperWidthMm, int paperHeightMm, const AdjustmentSet& set);
 
 /// One item as printed: its text, size in points and device position (of its top-left corner).
 struct PlacedText {
   std::string text;
   int points = 0;
   DevicePoint at;
+  /// For an amount right-aligned with "$": the device X where its field ends (the place shifted by
+  /// the field's width in cells). The device puts the end of the text there, measured by the
+  /// face's own widths, so that amounts of any number of digits end at one edge.
+  std::optional<int> rightEdge;
 };
 
 /// Evaluates items 1 to 240 of the current layout in print mode (which may ask the "!" questions)
@@ -56,8 +71,8 @@ class SheetDevice {
   /// Reads the form image before anything is printed; throws (ImageError) when it cannot.
   virtual void loadForm(const std::string& path) = 0;
   virtual void beginSheet() = 0;
-  /// Draws the loaded form stretched from (0, 0) to `extent`.
-  virtual void drawForm(const DevicePoint& extent) = 0;
+  /// Draws the loaded form stretched into the rectangle.
+  virtual void drawForm(const DeviceRect& where) = 0;
   /// Draws a text with its top-left corner at the item's position, in the face (CP932).
   virtual void drawText(const PlacedText& item, const std::string& face) = 0;
   virtual void endSheet() = 0;

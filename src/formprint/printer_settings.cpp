@@ -13,6 +13,7 @@ namespace {
 
 const char* kSetsFile = "ToolEdit.INI";
 const char* kPitchFile = "ToolEdit1.INI";
+const char* kOffsetFile = "ToolEditPos.INI";
 
 void readNumber(const SettingsLines& file, std::size_t line, ValueRange range, int& value) {
   if (auto text = file.get(line)) value = range.clamp(sjis::leadingInt(*text));
@@ -35,17 +36,36 @@ PrinterSettings loadPrinterSettings(const std::string& programDirectory) {
   }
   const auto pitches = SettingsLines::load(joinPath(programDirectory, kPitchFile));
   for (std::size_t i = 0; i < 3; ++i) readNumber(pitches, i, kPitchRange, s.sets[i].pitch);
+  const auto offsets = SettingsLines::load(joinPath(programDirectory, kOffsetFile));
+  auto fine = [&offsets](std::size_t line, int mm) -> std::optional<int> {
+    const auto text = offsets.get(line);
+    if (!text || text->empty()) return std::nullopt;
+    const int tenths = kOffsetTenthsRange.clamp(sjis::leadingInt(*text));
+    if (roundedMm(tenths) != mm) return std::nullopt;
+    return tenths;
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    s.sets[i].verticalTenths = fine(i * 2, s.sets[i].vertical);
+    s.sets[i].horizontalTenths = fine(i * 2 + 1, s.sets[i].horizontal);
+  }
   return s;
 }
 
 void savePrinterSettings(const std::string& programDirectory, const PrinterSettings& s) {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, offsets;
+  auto mm = [](int whole, std::optional<int> tenths) { return tenths ? roundedMm(*tenths) : whole; };
+  auto fine = [](std::optional<int> tenths) { return tenths ? std::to_string(*tenths) : std::string(); };
   for (std::size_t i = 0; i < 3; ++i) {
     const AdjustmentSet& set = s.sets[i];
-    for (int v : {set.numerator, set.denominator, set.vertical, set.horizontal}) lines.push_back(std::to_string(v));
+    for (int v : {set.numerator, set.denominator, mm(set.vertical, set.verticalTenths),
+                  mm(set.horizontal, set.horizontalTenths)})
+      lines.push_back(std::to_string(v));
     lines.push_back(s.printers[i]);
+    offsets.push_back(fine(set.verticalTenths));
+    offsets.push_back(fine(set.horizontalTenths));
   }
   writeSettingsLines(joinPath(programDirectory, kSetsFile), lines);
+  writeSettingsLines(joinPath(programDirectory, kOffsetFile), offsets);
   writeSettingsLines(joinPath(programDirectory, kPitchFile),
                      {std::to_string(s.sets[0].pitch), std::to_string(s.sets[1].pitch), std::to_string(s.sets[2].pitch)});
 }
@@ -62,24 +82,40 @@ AdjustmentSet deriveAdjustmentSet(const PrinterGeometry& printer) {
     set.numerator = kScaleRange.max;
     set.denominator = kScaleRange.clamp(static_cast<int>(std::lround(96000.0 / dpi)));
   }
-  // The offset in whole millimetres whose device shift, as the print run computes it, comes
-  // nearest to moving the printable area's corner back onto the paper's corner.
+  // The offset in 0.1 mm whose device shift, as the print run computes it, comes nearest to
+  // moving the printable area's corner back onto the paper's corner.
   auto nearest = [&set, dpi](double marginMm) {
     const double wanted = -marginMm / 25.4 * dpi;
     int best = 0;
     double bestError = 0;
-    for (int mm = kOffsetRange.min; mm <= kOffsetRange.max; ++mm) {
-      const int64_t dots = int64_t{mm} * 379 / 100 * set.numerator / set.denominator;
-      const double error = std::fabs(static_cast<double>(dots) - wanted);
-      if (mm == kOffsetRange.min || error < bestError || (error == bestError && std::abs(mm) < std::abs(best))) {
-        best = mm;
+    for (int tenths = kOffsetTenthsRange.min; tenths <= kOffsetTenthsRange.max; ++tenths) {
+      const double error = std::fabs(static_cast<double>(offsetDots(0, tenths, set)) - wanted);
+      if (tenths == kOffsetTenthsRange.min || error < bestError ||
+          (error == bestError && std::abs(tenths) < std::abs(best))) {
+        best = tenths;
         bestError = error;
       }
     }
     return best;
   };
-  set.horizontal = nearest(printer.leftMarginMm);
-  set.vertical = nearest(printer.topMarginMm);
+  set.horizontalTenths = nearest(printer.leftMarginMm);
+  set.verticalTenths = nearest(printer.topMarginMm);
+  set.horizontal = roundedMm(*set.horizontalTenths);
+  set.vertical = roundedMm(*set.verticalTenths);
+  return set;
+}
+
+int roundedMm(int tenths) { return (tenths + (tenths < 0 ? -5 : 5)) / 10; }
+
+int64_t offsetDots(int mm, std::optional<int> tenths, const AdjustmentSet& set) {
+  const int64_t b = set.denominator == 0 ? 1 : set.denominator;
+  if (tenths) return int64_t{*tenths} * 379 * set.numerator / (1000 * b);
+  return int64_t{mm} * 379 / 100 * set.numerator / b;
+}
+
+AdjustmentSet pdfAdjustmentSet(const PrinterGeometry& pdf, int pitch) {
+  AdjustmentSet set = deriveAdjustmentSet(pdf);
+  set.pitch = pitch;
   return set;
 }
 

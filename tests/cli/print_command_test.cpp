@@ -47,7 +47,7 @@ class PrintCommand : public ::testing::Test {
     t->data().setText(formprint::kFirstItemField, cp("氏名"));
     t->data().setText(formprint::kFirstItemField + 1, cp("!見積金額$10"));
     t->data().post();
-    for (auto [c, a, b] : {std::tuple{&t->posX(), 379, 0}, {&t->posY(), 0, 379}, {&t->size(), 10, 10}}) {
+    for (auto [c, a, b] : {std::tuple{&t->posX(), 379, 100}, {&t->posY(), 0, 379}, {&t->size(), 10, 10}}) {
       c->edit();
       c->setInteger(0, a);
       c->setInteger(1, b);
@@ -59,32 +59,31 @@ class PrintCommand : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(PrintCommand, PrintsTheChosenEstimateWhereTheFormulaPlacesIt) {
-  const test::CliRun run = cli(dir.path(), "print form --layout 1 --record 2 --pdf out.pdf");
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "1\n");
-  const test::PdfText text = test::readPdfText(dir.file("out.pdf"));
-  EXPECT_EQ(text.pages, 1);
-  ASSERT_EQ(text.words.size(), 2u);
-  // 1430 and 0 dots at 360 dpi for the name; the amount one cell (5 units) right, 100 mm down.
-  const test::PdfWord& name = text.words[0].text == "1,234,567" ? text.words[1] : text.words[0];
-  const test::PdfWord& amount = text.words[0].text == "1,234,567" ? text.words[0] : text.words[1];
-  EXPECT_TRUE(name.text == "ALPHA" || name.text == "BRAVO") << name.text;
-  EXPECT_NEAR(name.xMin, 1430 * 0.2, 1.0);
-  EXPECT_NEAR(name.yMin, 0, 3.0);
-  EXPECT_NEAR(amount.xMin, (5 * 1000 / 267 + 11) * 0.2, 1.0);
-  EXPECT_NEAR(amount.yMin, 1419 * 0.2, 3.0);
-}
-
-TEST_F(PrintCommand, WithoutAStoredSetTheNameLandsAtItsPlaceFromThePapersEdge) {
-  std::remove(dir.file("ToolEdit.INI").c_str());
-  const test::CliRun run = cli(dir.path(), "print form --layout 1 --record 1 --pdf out.pdf");
-  ASSERT_EQ(run.status, 0);
-  const test::PdfText text = test::readPdfText(dir.file("out.pdf"));
-  ASSERT_EQ(text.words.size(), 2u);
-  const test::PdfWord& name = text.words[0].text == "1,234,567" ? text.words[1] : text.words[0];
-  // 379 layout units of 1/96 inch, 0.75 points each, within half a millimetre.
-  EXPECT_NEAR(name.xMin, 379 * 0.75, 0.5 / 25.4 * 72);
+TEST_F(PrintCommand, PdfOutputPutsItemsAtTheirPlacesWhateverSetThePaperPrinterHas) {
+  // ToolEdit.INI as a new installation, the old default and the set of a 1200-dpi queue leave it.
+  const std::vector<std::vector<std::string>> sets = {{}, {"1000", "267", "0", "1"}, {"25", "2", "-4", "-4"}};
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.empty() ? std::string("no set") : set[0] + "/" + set[1]);
+    std::remove(dir.file("ToolEdit.INI").c_str());
+    if (!set.empty()) writeSettingsLines(dir.file("ToolEdit.INI"), set);
+    const test::CliRun run = cli(dir.path(), "print form --layout 1 --record 2 --pdf out.pdf");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1\n");
+    const test::PdfText text = test::readPdfText(dir.file("out.pdf"));
+    EXPECT_EQ(text.pages, 1);
+    ASSERT_EQ(text.words.size(), 2u);
+    const test::PdfWord& name = text.words[0].text == "1,234,567" ? text.words[1] : text.words[0];
+    const test::PdfWord& amount = text.words[0].text == "1,234,567" ? text.words[0] : text.words[1];
+    EXPECT_TRUE(name.text == "ALPHA" || name.text == "BRAVO") << name.text;
+    // Layout units of 1/96 inch, 0.75 points each, from the paper's edges: the name at 100 mm
+    // across; the amount 100 mm down, ending where its field of 10 cells of 5 units ends, 50
+    // units right of its place.
+    const double tolerance = 0.2 / 25.4 * 72;
+    EXPECT_NEAR(name.xMin, 379 * 0.75, tolerance);
+    EXPECT_NEAR(name.yMin, 0, 3.0);
+    EXPECT_NEAR(amount.xMax, (100 + 50) * 0.75, tolerance);
+    EXPECT_NEAR(amount.yMin, 379 * 0.75, 3.0);
+  }
 }
 
 TEST_F(PrintCommand, AllPrintsOnePagePerEstimateAndBadChoicesAreRefused) {

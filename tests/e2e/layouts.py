@@ -12,11 +12,13 @@ def _text(value):
     return sqlite3.Binary(value.encode("cp932"))
 
 
-def add_layout(s, name, items, paper=(210, 297), continuous=False):
-    """Appends a layout: `items` are (expression, x, y, size) in layout units; returns its number."""
+def add_layout(s, name, items, paper=(210, 297), continuous=False, form=None):
+    """Appends a layout: `items` are (expression, x, y, size) in layout units; `form` names a form
+    image in the program directory, printed under the items; returns its number."""
     data = sqlite3.connect(s.path("CARDATA", "EsPrtData.DB"))
-    columns = ["印刷名", "印刷フォームの印刷", "印刷サイズＸ", "印刷サイズＹ", "連続印刷", "日付の表示"]
-    values = [_text(name), _text("False"), paper[0], paper[1], _text("True" if continuous else "False"), _text("True")]
+    columns = ["印刷名", "印刷フォーム", "印刷フォームの印刷", "印刷サイズＸ", "印刷サイズＹ", "連続印刷", "日付の表示"]
+    values = [_text(name), _text(form or ""), _text("True" if form else "False"), paper[0], paper[1],
+              _text("True" if continuous else "False"), _text("True")]
     columns += [f"項目{k}" for k in range(1, len(items) + 1)]
     values += [_text(expression) for expression, *_ in items]
     data.execute(f'INSERT INTO records ({", ".join(chr(34) + c + chr(34) for c in columns)}) '
@@ -112,8 +114,9 @@ def place_item(s, editor, panel, item, number, points):
         s.type(str(value))
         s.key("Tab")
         s.wait_text(box, str(value))
-        # The place in millimetres beside the box follows.
-        s.wait_text(s.find(description=f"{axis}座標（mm）", within=panel), str(value * 100 // 379))
+        # The place in millimetres beside the box follows, to 0.1 mm.
+        tenths = (value * 1000 + 189) // 379
+        s.wait_text(s.find(description=f"{axis}座標（mm）", within=panel), f"{tenths // 10}.{tenths % 10}")
     # The preview shows the item as it prints for the current estimate.
     s.find(role="label", name=item["text"], within=editor)
 
@@ -148,3 +151,18 @@ class Ink:
         if first_row is None:
             return None
         return (x0 + first_col) / self.dpi * 25.4, first_row / self.dpi * 25.4
+
+
+def ruled_form(path, lines_mm, paper=(210, 297), dpi=300, thick_mm=0.4):
+    """Writes a ruled form image (JPEG) of the paper at `dpi`: a black bar of `thick_mm` starting at
+    each of `lines_mm`, given as ("x", mm) for a vertical line or ("y", mm) for a horizontal one.
+    Returns the image's size in pixels."""
+    width, height = round(paper[0] / 25.4 * dpi), round(paper[1] / 25.4 * dpi)
+    px = lambda mm: round(mm / 25.4 * dpi)
+    draws = []
+    for axis, mm in lines_mm:
+        a, b = px(mm), px(mm + thick_mm) - 1
+        draws += ["-draw", f"rectangle {a},0 {b},{height - 1}" if axis == "x" else f"rectangle 0,{a} {width - 1},{b}"]
+    subprocess.run(["convert", "-size", f"{width}x{height}", "xc:white", "-fill", "black", *draws, "-quality", "95",
+                    path], check=True)
+    return width, height

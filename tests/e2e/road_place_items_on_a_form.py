@@ -58,8 +58,7 @@ def place_items_on_a_form():
         s.wait_main_window()
         s.menu("編集", "印刷設定")
         chooser = s.dialog("印刷名")
-        s.click(s.find(role="combo box", within=chooser))
-        s.key("Up")  # from 新規追加 up to the layout
+        s.wait_text(s.find(role="combo box", within=chooser), NAME)  # the layout is offered first
         s.click(s.find(role="push button", name="OK", within=chooser))
         editor = s.dialog("印刷設定")
         s.click(s.find(role="check box", name="修正モード", within=editor))

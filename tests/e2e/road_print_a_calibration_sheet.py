@@ -1,6 +1,7 @@
 """A dealer checks where a printer puts things: from the layout editor, the print function
 settings show the adjustment set the printer's own resolution and printable area give, and print a
-calibration sheet with millimetre rulers from the paper's edges and that set's values. Leaving
+calibration sheet with millimetre rulers from the paper's edges, that set's values (offsets in
+tenths of a millimetre) and the values to type for the lengths measured. Leaving
 the new layout the editor was opened on with Cancel leaves no trace of it."""
 
 import sqlite3
@@ -50,10 +51,13 @@ def print_a_calibration_sheet():
             left_ruler = ink.corner(1, mm - 0.6, 2.5, mm + 0.6)
             if left_ruler is None or abs(left_ruler[1] - (mm - 0.1)) > 0.5:
                 raise RoadFailed(f"the left ruler's {mm} mm tick is printed at {left_ruler} mm from the paper's edge")
+            print(f"the {mm} mm ticks' ink begins at {top_ruler[0]:.2f} mm across and {left_ruler[1]:.2f} mm down")
             if not any(w[3] == str(mm) for w in words):
                 raise RoadFailed(f"the {mm} mm mark has no number")
         text = queue.sent_text().replace("\u2215", "/")
-        for expected in ("25/2", "1200dpi", "-4mm"):
+        # The offsets as the dialog shows them, in tenths of a millimetre, and the table of values.
+        v, h = (float(t) for t in shown[2:4])
+        for expected in ("25/2", "1200dpi", f"縦:{v:.1f}mm", f"横:{h:.1f}mm", "横に入れる値", "縦に入れる値"):
             if expected not in text:
                 raise RoadFailed(f"{expected!r} is not on the sheet: {text[:300]}")
         s.screenshot("calibration-printed")

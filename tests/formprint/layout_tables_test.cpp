@@ -193,5 +193,57 @@ TEST(LayoutTables, OnlyLayoutsNothingWasStoredIntoAreRemovedAndOnlyFromTheEnd) {
   EXPECT_EQ(tables->layoutCount(), 4);
 }
 
+TEST(LayoutTables, ARestoreBringsBackEveryRecordAsTheSnapshotHeldIt) {
+  test::TempDir dir;
+  auto tables = LayoutTables::open(dir.path());
+  tables->ensureLayout(2);
+  tables->openLayout(2);
+  tables->data().edit();
+  tables->data().setText(kPrintNameField, cp("見積書"));
+  tables->data().setText(kFirstItemField, cp("氏名"));
+  tables->data().post();
+  tables->posX().edit();
+  tables->posX().setInteger(0, 100);
+  tables->posX().post();
+  const LayoutTables::Snapshot before = tables->snapshot();
+
+  // Fields changed, filled and emptied in both layouts, two layouts added, one of them without
+  // its attribute records.
+  tables->data().edit();
+  tables->data().setText(kPrintNameField, cp("注文書"));
+  tables->data().clear(kFirstItemField);
+  tables->data().post();
+  tables->posX().edit();
+  tables->posX().setInteger(0, 300);
+  tables->posX().setInteger(5, 7);
+  tables->posX().post();
+  tables->openLayout(1);
+  tables->size().edit();
+  tables->size().setInteger(0, 12);
+  tables->size().post();
+  tables->ensureLayout(3);
+  tables->data().append();
+  tables->data().post();
+  tables->openLayout(2);
+
+  tables->restore(before);
+  const LayoutTables::Snapshot after = tables->snapshot();
+  auto same = [](const std::vector<std::vector<table::Value>>& a, const std::vector<std::vector<table::Value>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t n = 0; n < a.size(); ++n)
+      for (std::size_t f = 0; f < a[n].size(); ++f)
+        if (a[n][f].isNull() != b[n][f].isNull() || a[n][f].integer != b[n][f].integer || a[n][f].text != b[n][f].text)
+          return false;
+    return true;
+  };
+  EXPECT_TRUE(same(after.data, before.data));
+  EXPECT_TRUE(same(after.posX, before.posX));
+  EXPECT_TRUE(same(after.posY, before.posY));
+  EXPECT_TRUE(same(after.size, before.size));
+  EXPECT_EQ(tables->current(), 2);
+  EXPECT_EQ(tables->printName(), cp("見積書"));
+  EXPECT_EQ(tables->itemX(1), 100);
+}
+
 }  // namespace
 }  // namespace vendaro::formprint

@@ -36,7 +36,28 @@ TEST(DevicePosition, LayoutUnitsBecomeDeviceUnitsByTheAdjustmentSet) {
     EXPECT_EQ(p.x, c.expected.x);
     EXPECT_EQ(p.y, c.expected.y);
   }
-  EXPECT_EQ(formExtent(210, 297, d), (DevicePoint{795 * 1000 / 267, 1125 * 1000 / 267}));
+}
+
+TEST(DevicePosition, TheFormImageCoversThePaperAsTheItemsSeeIt) {
+  // The image's corners are layout positions (0, 0) and the paper's far corner, placed by the
+  // same rule as the items, offsets included: what lines up on the preview lines up on paper.
+  struct Case {
+    AdjustmentSet set;
+    DeviceRect expected;
+  };
+  const Case cases[] = {
+      {AdjustmentSet{}, {{11, 0}, {795 * 1000 / 267 + 11, 1125 * 1000 / 267}}},
+      {AdjustmentSet{25, 2, -4, -4, 50}, {{-187, -187}, {9937 - 187, 14062 - 187}}},
+      {AdjustmentSet{15, 4, 0, 0, 50}, {{0, 0}, {2981, 4218}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.set.numerator << "/" << c.set.denominator);
+    const DeviceRect r = formRect(210, 297, c.set);
+    EXPECT_EQ(r.topLeft, c.expected.topLeft);
+    EXPECT_EQ(r.bottomRight, c.expected.bottomRight);
+    EXPECT_EQ(r.topLeft, devicePosition(0, 0, 0, 10, c.set));
+    EXPECT_EQ(r.bottomRight, devicePosition(795, 1125, 0, 10, c.set));
+  }
 }
 
 /// What a device was asked to do, as one line per call.
@@ -45,12 +66,14 @@ class RecordingDevice : public SheetDevice {
   std::vector<std::string> calls;
   void loadForm(const std::string& path) override { calls.push_back("load " + path); }
   void beginSheet() override { calls.push_back("begin"); }
-  void drawForm(const DevicePoint& e) override {
-    calls.push_back("form " + std::to_string(e.x) + "x" + std::to_string(e.y));
+  void drawForm(const DeviceRect& r) override {
+    calls.push_back("form " + std::to_string(r.topLeft.x) + "," + std::to_string(r.topLeft.y) + "-" +
+                    std::to_string(r.bottomRight.x) + "," + std::to_string(r.bottomRight.y));
   }
   void drawText(const PlacedText& t, const std::string& face) override {
     calls.push_back(sjis::toUtf8(t.text) + " " + std::to_string(t.points) + "pt " + sjis::toUtf8(face) + " @" +
-                    std::to_string(t.at.x) + "," + std::to_string(t.at.y));
+                    std::to_string(t.at.x) + "," + std::to_string(t.at.y) +
+                    (t.rightEdge ? " ends " + std::to_string(*t.rightEdge) : std::string()));
   }
   void endSheet() override { calls.push_back("end"); }
   void finish() override { calls.push_back("finish"); }
@@ -112,11 +135,15 @@ TEST_F(PrintRun, OneSheetPlacesEveryItemWithTextAndLeavesTheEstimateWhereItWas) 
   setItem(1, "氏名　様", 379, 0, 10);
   setItem(2, "見積金額$10", 379, 100, 10);  // 9 bytes in 10 cells: shift 1
   setItem(3, "", 50, 50, 10);                // empty: never drawn
+  setItem(4, "見積金額$5", 0, 200, 10);      // longer than its field: still ends where the field does
   setItem(5, "自社名", 0, 0, 12);
   setItem(240, "@end", 10, 20, 8);
   estimates->setRecNo(2);
   const std::string name = sjis::toUtf8(estimates->text(cp("氏名")));
-  EXPECT_EQ(run(), (std::vector<std::string>{"begin", name + "　様 10pt 明朝 @1430,0", "1,234,567 10pt 明朝 @1449,374",
+  // The amount's field of 10 cells of 5 units ends 50 units right of its place: 429 units.
+  EXPECT_EQ(run(), (std::vector<std::string>{"begin", name + "　様 10pt 明朝 @1430,0",
+                                             "1,234,567 10pt 明朝 @1449,374 ends 1617",
+                                             "1,234,567 10pt 明朝 @-60,749 ends 104",
                                              "ベンダロ自動車 12pt 明朝 @11,0", "end 8pt 明朝 @48,74", "end", "finish"}));
   EXPECT_EQ(estimates->recNo(), 2);
 }
@@ -150,7 +177,7 @@ TEST_F(PrintRun, TheFormImageIsReadFirstAndDrawnOnlyWhenAskedForAndFound) {
   };
   const std::string bmp = dir.file("注文書.bmp");
   const Case cases[] = {
-      {"True", "注文書", {"load " + bmp, "begin", "form 2977x4213", "end", "finish"}},
+      {"True", "注文書", {"load " + bmp, "begin", "form 11,0-2988,4213", "end", "finish"}},
       {"False", "注文書", {"begin", "end", "finish"}},
       {"True", "ない", {"begin", "end", "finish"}},
       {"True", "", {"begin", "end", "finish"}},

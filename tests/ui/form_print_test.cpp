@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/ui/Application.h"
@@ -15,6 +16,7 @@
 #include "formprint/jpeg_image.h"
 #include "formprint/layout_tables.h"
 #include "formprint/ui/CarPrtForm.h"
+#include "formprint/ui/FieldSelectDlg.h"
 #include "formprint/ui/FormPrinting.h"
 #include "formprint/ui/PrintSelectDlg.h"
 #include "formprint/ui/ToolEdit.h"
@@ -123,12 +125,14 @@ class FormPrintTest : public ::testing::Test {
   std::unique_ptr<app::ui::TEstimateDataForm> form;
 };
 
-TEST_F(FormPrintTest, APrintCommandPutsEachItemWhereTheFormulaPlacesIt) {
+TEST_F(FormPrintTest, APrintCommandToAPdfFilePutsEachItemAtItsPlaceWhateverThePrintersSetIs) {
   addEstimates({"山田太郎"});
   addLayout(1, {{"印刷名", "見積書"}, {"日付の表示", "True"}},
-            {{"氏名", 379, 0, 10}, {"見積金額$10", 0, 379, 12}, {"", 100, 100, 10}, {"@ABC", 600, 758, 20}});
+            {{"氏名", 379, 0, 10}, {"見積金額$12", 200, 379, 12}, {"", 100, 100, 10}, {"@ABC", 600, 758, 20},
+             {"@3400$12", 200, 420, 12}, {"@12$12", 200, 460, 12}});
   writeList({"見積書", "1", "新規追加", "2"});
-  writeSettingsLines(dir.file("ToolEdit.INI"), {"1000", "267", "0", "1"});  // the set as it was stored
+  // The set stored for a 1200-dpi paper printer: it is that printer's, not the PDF file's.
+  writeSettingsLines(dir.file("ToolEdit.INI"), {"25", "2", "-4", "-4"});
   open();
   QAction* print1 = form->menuItem(QStringLiteral("Print1"));
   EXPECT_TRUE(print1->isVisible());
@@ -140,25 +144,31 @@ TEST_F(FormPrintTest, APrintCommandPutsEachItemWhereTheFormulaPlacesIt) {
   print1->trigger();
   const test::PdfText text = test::readPdfText(pdf);
   EXPECT_EQ(text.pages, 1);
-  // Device dots at 360 dpi are 0.2 points. The texts' tops may sit a little below the corner of
-  // their box by the font's own leading.
+  // A layout unit is 1/96 inch, 0.75 points, from the paper's edges. The texts' tops may sit a
+  // little below the corner of their box by the font's own leading.
+  const double tolerance = 0.2 / 25.4 * 72;
   struct Expect {
     const char* text;
-    int dotsX, dotsY;
+    int x, y;
   };
-  const Expect expected[] = {
-      {"山田太郎", 1430, 0},         // 100 mm and the 1 mm offset of the default set
-      {"1,234,567", 33, 1419},       // one cell right: (50 × 12 + 50) div 100 = 6 units
-      {"ABC", 2258, 2838},
-  };
-  for (const Expect& e : expected) {
+  const Expect placed[] = {{"山田太郎", 379, 0}, {"ABC", 600, 758}};
+  for (const Expect& e : placed) {
     SCOPED_TRACE(e.text);
     const test::PdfWord* w = word(text, e.text);
     ASSERT_NE(w, nullptr);
-    EXPECT_NEAR(w->xMin, e.dotsX * 0.2, 1.0);
-    EXPECT_NEAR(w->yMin, e.dotsY * 0.2, 3.0);
+    EXPECT_NEAR(w->xMin, e.x * 0.75, tolerance);
+    EXPECT_NEAR(w->yMin, e.y * 0.75, 3.0);
   }
-  EXPECT_EQ(text.words.size(), 3u);
+  // Amounts right-aligned in 12 cells of 12 points (6 units each at the pitch 50) end at the end
+  // of that field, whatever their number of digits.
+  for (const Expect& e : {Expect{"1,234,567", 272, 379}, {"3,400", 272, 420}, {"12", 272, 460}}) {
+    SCOPED_TRACE(e.text);
+    const test::PdfWord* w = word(text, e.text);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->xMax, e.x * 0.75, tolerance);
+    EXPECT_NEAR(w->yMin, e.y * 0.75, 3.0);
+  }
+  EXPECT_EQ(text.words.size(), 5u);
 }
 
 TEST_F(FormPrintTest, WithoutAStoredSetItemsLandAtTheirPlaceOnThePaper) {
@@ -169,7 +179,7 @@ TEST_F(FormPrintTest, WithoutAStoredSetItemsLandAtTheirPlaceOnThePaper) {
   // The settings dialog shows the set derived for PDF output, the only printer there is here.
   auto* tool = form->findChild<TToolEditForm*>();
   EXPECT_TRUE(tool->derived(0));
-  EXPECT_EQ(tool->settings().sets[0], (AdjustmentSet{15, 4, 0, 0, 50}));
+  EXPECT_EQ(tool->settings().sets[0], (AdjustmentSet{15, 4, 0, 0, 50, 0, 0}));
   const std::string pdf = dir.file("out.pdf");
   printToPdf(pdf);
   form->menuItem(QStringLiteral("Print1"))->trigger();
@@ -258,7 +268,15 @@ TEST_F(FormPrintTest, TheNewLayoutEntryOpensTheEditorOnANewLayoutWithItsAttribut
   addLayout(1, {{"印刷名", "見積書"}}, {});
   writeList({"見積書", "1", "新規追加", "2"});
   open();
-  dialogs.modals.push_back([](QDialog& d) { d.show(); return int(QDialog::Accepted); });  // 新規追加 as shown
+  // The print name dialog offers the first layout; 新規追加 is chosen.
+  dialogs.modals.push_back([](QDialog& d) {
+    d.show();
+    auto& names = dynamic_cast<TSelectDlg&>(d);
+    EXPECT_EQ(names.FindComboBox->currentText(), u8("見積書"));
+    EXPECT_EQ(names.selectedEntry(), 1);
+    names.FindComboBox->setCurrentIndex(names.FindComboBox->count() - 1);
+    return int(QDialog::Accepted);
+  });
   dialogs.modals.push_back([this](QDialog& d) {
     EXPECT_EQ(&d, editor());
     EXPECT_EQ(editor()->tables().current(), 2);
@@ -334,15 +352,34 @@ TEST_F(LayoutEditorTest, PositionsAreStoredAtOnceAndCutBackToThePaper) {
   EXPECT_EQ(t.posX().state(), table::Cursor::State::Browse);
   EXPECT_EQ(t.itemX(1), 795);
   EXPECT_EQ(e->XPosDBEdit->text(), QStringLiteral("795"));
-  EXPECT_EQ(e->XPosPanel->text(), QStringLiteral("209"));
+  EXPECT_EQ(e->XPosPanel->text(), QStringLiteral("209.8"));
   EXPECT_EQ(e->XScrollBar->value(), 795);
   EXPECT_EQ(e->PrintLabel[0]->x(), 795 / 2);
 
   e->YScrollBar->setValue(379);
   EXPECT_EQ(t.itemY(1), 379);
   EXPECT_EQ(e->YPosDBEdit->text(), QStringLiteral("379"));
-  EXPECT_EQ(e->YPosPanel->text(), QStringLiteral("100"));
+  EXPECT_EQ(e->YPosPanel->text(), QStringLiteral("100.0"));
   EXPECT_EQ(e->PrintLabel[0]->y(), 379 / 2);
+
+  // Positions typed in millimetres (0.1 mm) become the nearest layout unit; units show as
+  // millimetres rounded to 0.1 mm.
+  struct Mm {
+    const char* typed;
+    int units;
+    const char* shown;
+  };
+  for (const Mm& m : {Mm{"19.8", 75, "19.8"}, {"100", 379, "100.0"}, {"0.5", 2, "0.5"}, {"210", 795, "209.8"},
+                      {"abc", 795, "209.8"}}) {
+    SCOPED_TRACE(m.typed);
+    e->XPosPanel->setFocus();
+    e->XPosPanel->selectAll();
+    QTest::keyClicks(e->XPosPanel, QString::fromUtf8(m.typed));
+    QTest::keyClick(e->XPosPanel, Qt::Key_Return);
+    EXPECT_EQ(t.itemX(1), m.units);
+    EXPECT_EQ(e->XPosDBEdit->text(), QString::number(m.units));
+    EXPECT_EQ(e->XPosPanel->text(), QString::fromUtf8(m.shown));
+  }
 
   // A negative typed position is stored; the bar shows 0.
   e->YPosDBEdit->setFocus();
@@ -351,13 +388,73 @@ TEST_F(LayoutEditorTest, PositionsAreStoredAtOnceAndCutBackToThePaper) {
   EXPECT_EQ(t.itemY(1), -5);
   EXPECT_EQ(e->YScrollBar->value(), 0);
 
-  // Cancel drops the pending name but keeps the moves, and the layout list is written.
+  // Cancel drops the pending name and puts the moves back; the layout list is written.
   type(e->DBEdit1, u8("未保存"));
   e->CancelBtn->click();
   EXPECT_EQ(t.printName(), std::string());
-  EXPECT_EQ(t.itemX(1), 795);
-  EXPECT_EQ(t.itemY(1), -5);
+  EXPECT_EQ(t.itemX(1), 10);
+  EXPECT_EQ(t.itemY(1), 20);
   EXPECT_EQ(slurp(dir.file("EsPrintName.INI")), "\r\n1\r\n" + cp("新規追加") + "\r\n2\r\n");
+}
+
+TEST_F(LayoutEditorTest, CancelAndEscLeaveTheLayoutAsItWasWhenTheEditorOpened) {
+  const std::function<void(TCarPrintForm*)> closes[] = {
+      [](TCarPrintForm* e) { e->CancelBtn->click(); },
+      [](TCarPrintForm* e) { QTest::keyClick(e, Qt::Key_Escape); },
+  };
+  showEditor({{"氏名", 100, 100, 10}, {"作成日", 0, 40, 12}, {"@C", 0, 80, 10}},
+             {{"日付の表示", "False"}, {"日付の幅", "1"}});
+  LayoutTables& t = e->tables();
+  const LayoutTables::Snapshot before = t.snapshot();
+  for (std::size_t round = 0; round < std::size(closes); ++round) {
+    SCOPED_TRACE(round);
+    e->openLayout(1);
+    e->show();
+    QApplication::processEvents();
+    e->CheckBox2->setChecked(true);
+    // Item 1 moved by the arrow keys, item 3's expression and size changed, the date spacing
+    // typed, a new layout begun: each of these is stored on the way.
+    e->ScrollBox1->widget()->setFocus();
+    QTest::keyClick(e->ScrollBox1->widget(), Qt::Key_Right, Qt::ShiftModifier);
+    e->NoScrollBar->setValue(3);
+    type(e->MenuDBComboBox->lineEdit(), u8("見積金額"));
+    e->FSizDBComboBox->setFocus();
+    e->FSizDBComboBox->lineEdit()->selectAll();
+    QTest::keyClicks(e->FSizDBComboBox->lineEdit(), QStringLiteral("20"));
+    e->NoScrollBar->setValue(2);
+    ASSERT_TRUE(e->LenDBComboBox->isVisibleTo(e));
+    e->LenDBComboBox->setFocus();
+    e->LenDBComboBox->lineEdit()->selectAll();
+    QTest::keyClicks(e->LenDBComboBox->lineEdit(), QStringLiteral("95"));  // only 9 can be typed
+    EXPECT_EQ(e->LenDBComboBox->currentText(), QStringLiteral("9"));
+    e->NoScrollBar->setValue(1);
+    EXPECT_EQ(t.itemX(1), 110);
+    EXPECT_EQ(t.item(3), cp("見積金額"));
+    EXPECT_EQ(t.itemSize(3), 20);
+    EXPECT_EQ(t.dateSpacing(), 9);
+    e->DBNavigator1->button(vendaro::ui::DBNavigator::Insert)->click();
+    e->XPosDBEdit->setFocus();
+    e->XPosDBEdit->selectAll();
+    QTest::keyClicks(e->XPosDBEdit, QStringLiteral("20"));
+    EXPECT_EQ(t.layoutCount(), 2);
+
+    closes[round](e);
+    EXPECT_FALSE(e->isVisible());
+    const LayoutTables::Snapshot after = t.snapshot();
+    for (auto [was, now] : {std::pair{&before.data, &after.data}, {&before.posX, &after.posX},
+                            {&before.posY, &after.posY}, {&before.size, &after.size}}) {
+      ASSERT_EQ(now->size(), was->size());
+      for (std::size_t n = 0; n < was->size(); ++n)
+        for (std::size_t f = 0; f < (*was)[n].size(); ++f) {
+          SCOPED_TRACE(f);
+          EXPECT_EQ((*now)[n][f].isNull(), (*was)[n][f].isNull());
+          EXPECT_EQ((*now)[n][f].integer, (*was)[n][f].integer);
+          EXPECT_EQ((*now)[n][f].text, (*was)[n][f].text);
+        }
+    }
+    EXPECT_EQ(t.current(), 1);
+    EXPECT_EQ(t.itemX(1), 100);
+  }
 }
 
 TEST_F(LayoutEditorTest, TheDateSpacingIsOfferedForDatesWhenDateUnitsAreHidden) {
@@ -414,6 +511,7 @@ TEST_F(LayoutEditorTest, ItemsAreDraggedAndNudgedOnThePreviewOfAWindowThatGrows)
   EXPECT_GT(e->ScrollBox1->width(), preview.width() + 300);
   EXPECT_GT(e->ScrollBox1->height(), preview.height() + 300);
   EXPECT_EQ(e->Image1->width(), 795 / 2);
+  EXPECT_GT(e->PointPanel->width(), 214 + 25);  // room for a longer item expression
 
   LayoutTables& t = e->tables();
   QLabel* a = e->PrintLabel[0];
@@ -573,7 +671,12 @@ TEST_F(FormPrintTest, ANewLayoutCancelledBeforeAnythingWasStoredLeavesNoTrace) {
   const std::string listBefore = slurp(dir.file("EsPrintName.INI"));
   LayoutTables& t = editor()->tables();
   auto openNewAndCancel = [&](const std::function<void()>& whileOpen) {
-    dialogs.modals.push_back([](QDialog& d) { d.show(); return int(QDialog::Accepted); });  // 新規追加
+    dialogs.modals.push_back([](QDialog& d) {
+      d.show();
+      auto& names = dynamic_cast<TSelectDlg&>(d);
+      names.FindComboBox->setCurrentIndex(names.FindComboBox->count() - 1);  // 新規追加
+      return int(QDialog::Accepted);
+    });
     dialogs.modals.push_back([&](QDialog& d) {
       EXPECT_EQ(t.current(), 2);
       d.show();
@@ -592,15 +695,15 @@ TEST_F(FormPrintTest, ANewLayoutCancelledBeforeAnythingWasStoredLeavesNoTrace) {
     for (table::Cursor* c : {&t.posX(), &t.posY(), &t.size()}) EXPECT_EQ(c->recordCount(), 1);
     EXPECT_EQ(slurp(dir.file("EsPrintName.INI")), listBefore);
   }
-  // A position is stored the moment it is typed: that layout stays after Cancel.
+  // A position is stored the moment it is typed, yet Cancel takes the new layout away with it.
   openNewAndCancel([&] {
     editor()->CheckBox2->setChecked(true);
     editor()->XPosDBEdit->setFocus();
     editor()->XPosDBEdit->selectAll();
     QTest::keyClicks(editor()->XPosDBEdit, QStringLiteral("20"));
   });
-  EXPECT_EQ(t.layoutCount(), 2);
-  EXPECT_EQ(slurp(dir.file("EsPrintName.INI")), cp("見積書\r\n1\r\n\r\n2\r\n新規追加\r\n3\r\n"));
+  EXPECT_EQ(t.layoutCount(), 1);
+  EXPECT_EQ(slurp(dir.file("EsPrintName.INI")), listBefore);
 }
 
 /// The font names a PDF file embeds, as poppler's pdffonts lists them.
@@ -650,10 +753,11 @@ TEST_F(FormPrintTest, AFaceThatIsNotInstalledIsDrawnByAJapaneseFaceOfItsKind) {
   }
 }
 
-TEST(ToolEdit, TheCalibrationSheetShowsTheSetAndMillimetresFromThePapersEdges) {
+TEST(ToolEdit, TheCalibrationSheetToAPdfFileShowsItsOwnSetAndMillimetresFromThePapersEdges) {
   test::TempDir dir;
   test::ScriptedDialogs dialogs;
-  writeSettingsLines(dir.file("ToolEdit.INI"), {"15", "4", "-2", "3"});
+  // The set of a paper printer: a PDF file is printed with its own.
+  writeSettingsLines(dir.file("ToolEdit.INI"), {"25", "2", "-2", "3"});
   TToolEditForm tool(dir.path());
   const std::string pdf = dir.file("sheet.pdf");
   dialogs.printerSetups.push_back([&pdf](QPrinter& printer) {
@@ -667,17 +771,17 @@ TEST(ToolEdit, TheCalibrationSheetShowsTheSetAndMillimetresFromThePapersEdges) {
   QString all;
   for (const auto& w : text.words) all += normalized(w.text) + QLatin1Char(' ');
   all.replace(QChar(0x2215), QLatin1Char('/'));  // the face gives the full-width slash as a division slash
-  for (const char* shown : {"15/4", "縦:-2mm", "横:3mm", "360 dpi"})
+  // What to type for 99.0, 99.1, ... 101.0 mm measured.
+  for (const char* shown : {"15/4", "縦:0.0mm", "横:0.0mm", "360 dpi", "横に入れる値 1.0 0.9 0.8", "0.1 0.0 -0.1"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(shown))) << shown << " in " << all.toStdString();
-  // The top ruler's numbers stand half a millimetre right of their ticks, moved by the offset
-  // (3 mm is 11 layout units, 41 dots at 360 dpi).
+  // The top ruler's numbers stand half a millimetre right of their ticks.
   for (int mm : {10, 100, 200}) {
     SCOPED_TRACE(mm);
     const test::PdfWord* top = nullptr;
     for (const auto& w : text.words)
       if (w.text == std::to_string(mm) && (!top || w.yMin < top->yMin)) top = &w;
     ASSERT_NE(top, nullptr);
-    EXPECT_NEAR(top->xMin, (mm + 0.5) / 25.4 * 72 + 41 / 360.0 * 72, 0.3);
+    EXPECT_NEAR(top->xMin, (mm + 0.5) / 25.4 * 72, 0.3);
   }
 }
 
@@ -687,7 +791,8 @@ TEST(ToolEdit, FilesFillTheControlsAndOnlyOkWritesThem) {
   writeSettingsLines(dir.file("ToolEdit.INI"), {"2000", "267", "-15", "1", "P1"});
   TToolEditForm tool(dir.path());
   EXPECT_EQ(tool.SpinEdit[0]->value(), 1000);
-  EXPECT_EQ(tool.SpinEdit[2]->value(), -10);
+  EXPECT_EQ(tool.SpinEdit[2]->value(), -100);  // 0.1 mm
+  EXPECT_EQ(tool.SpinEdit[2]->text(), QStringLiteral("-10"));
   EXPECT_EQ(tool.ComboBox1->currentText(), QStringLiteral("P1"));
   const std::string before = slurp(dir.file("ToolEdit.INI"));
 
@@ -704,7 +809,19 @@ TEST(ToolEdit, FilesFillTheControlsAndOnlyOkWritesThem) {
   // Sets 2 and 3 were not stored: they show, and OK stores, the values derived for PDF output.
   EXPECT_EQ(slurp(dir.file("ToolEdit.INI")),
             "900\r\n267\r\n-10\r\n1\r\nP1\r\n15\r\n4\r\n0\r\n0\r\n\r\n15\r\n4\r\n0\r\n0\r\n\r\n");
+  EXPECT_EQ(slurp(dir.file("ToolEditPos.INI")), "\r\n\r\n0\r\n0\r\n0\r\n0\r\n");
   EXPECT_FALSE(tool.derived(1));
+
+  // An offset typed in 0.1 mm: ToolEdit.INI keeps whole millimetres, ToolEditPos.INI the tenths.
+  QLineEdit* h = tool.SpinEdit[3]->findChild<QLineEdit*>();
+  tool.SpinEdit[3]->setFocus();
+  h->selectAll();
+  QTest::keyClicks(h, QStringLiteral("-4.2"));
+  EXPECT_EQ(tool.SpinEdit[3]->value(), -42);
+  EXPECT_EQ(tool.settings().sets[0].horizontalTenths, -42);
+  tool.OKBtn->click();
+  EXPECT_EQ(slurp(dir.file("ToolEdit.INI")).substr(0, 19), "900\r\n267\r\n-10\r\n-4\r\n");
+  EXPECT_EQ(slurp(dir.file("ToolEditPos.INI")), "\r\n-42\r\n0\r\n0\r\n0\r\n0\r\n");
 }
 
 TEST(ToolEdit, SeveralPrintersOfferTheirNamesAndTheOtherSets) {
@@ -713,6 +830,9 @@ TEST(ToolEdit, SeveralPrintersOfferTheirNamesAndTheOtherSets) {
   tool.show();
   tool.detectPrinters({QStringLiteral("Only")});
   EXPECT_FALSE(tool.multiplePrinters());
+  // With one printer or none, the dialog says whose set it shows; PDF output has its own.
+  EXPECT_TRUE(tool.OnePrinterLabel->isVisibleTo(&tool));
+  EXPECT_TRUE(tool.OnePrinterLabel->text().contains(u8("PDF"))) << tool.OnePrinterLabel->text().toStdString();
   EXPECT_FALSE(tool.Panel2->isVisibleTo(&tool));
   EXPECT_FALSE(tool.PanelPrint2->isVisibleTo(&tool));
   tool.ComboBox2->setEditText(QStringLiteral("B"));
@@ -724,6 +844,7 @@ TEST(ToolEdit, SeveralPrintersOfferTheirNamesAndTheOtherSets) {
   EXPECT_EQ(tool.ComboBox1->count(), 2);
   EXPECT_EQ(tool.ComboBox2->currentText(), QStringLiteral("B"));
   EXPECT_EQ(tool.ComboBox1->currentText(), QString());
+  EXPECT_FALSE(tool.OnePrinterLabel->isVisibleTo(&tool));
 }
 
 }  // namespace

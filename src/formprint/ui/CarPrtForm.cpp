@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,34 @@ QLabel* panel(const char* utf8, const char* name, QWidget* parent) {
   label->setFrameShadow(QFrame::Raised);
   label->setAlignment(Qt::AlignCenter);
   return label;
+}
+
+/// A box for a position in millimetres with one decimal.
+QLineEdit* millimetreBox(const char* name, QWidget* parent) {
+  auto* box = new QLineEdit(QStringLiteral("0.0"), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,4}(\\.\\d?)?")), box));
+  box->setMaximumWidth(64);
+  return box;
+}
+
+/// Layout units as millimetres to 0.1 mm, rounded (75 units are 19.8 mm).
+QString unitsAsMm(int units) {
+  const int64_t tenths = int64_t{units} * 1000;
+  const int64_t rounded = (tenths + (tenths < 0 ? -379 / 2 : 379 / 2)) / 379;
+  const int64_t a = rounded < 0 ? -rounded : rounded;
+  return QStringLiteral("%1%2.%3").arg(rounded < 0 ? QStringLiteral("-") : QString()).arg(a / 10).arg(a % 10);
+}
+
+/// Millimetres typed (one decimal at most) as the nearest layout unit; none for a text that is no
+/// such number.
+std::optional<int> mmAsUnits(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*(-?)(\\d{1,4})(?:\\.(\\d)?)?\\s*$"));
+  const QRegularExpressionMatch m = number.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  int64_t tenths = m.captured(2).toInt() * 10 + (m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+  if (!m.captured(1).isEmpty()) tenths = -tenths;
+  return static_cast<int>((tenths * 379 + (tenths < 0 ? -500 : 500)) / 1000);
 }
 
 QStringList numbers(std::initializer_list<int> values) {
@@ -96,10 +126,10 @@ TCarPrintForm::TCarPrintForm(const std::string& programDirectory, const std::str
   auto* middle = new QHBoxLayout;
   middle->setSpacing(0);
   buildPointPanel(this);
-  middle->addWidget(PointPanel);
+  middle->addWidget(PointPanel, 1);
   auto* right = new QWidget(this);
   buildPreview(right);
-  middle->addWidget(right, 1);
+  middle->addWidget(right, 3);
   layout->addLayout(middle, 1);
   buildButtons(this);
   layout->addWidget(BtnPanel);
@@ -207,7 +237,10 @@ void TCarPrintForm::buildTop(QWidget* parent) {
 void TCarPrintForm::buildPointPanel(QWidget* parent) {
   PointPanel = new QWidget(parent);
   PointPanel->setObjectName(QStringLiteral("PointPanel"));
-  PointPanel->setFixedWidth(214);
+  // The item panel grows with the window, up to room for a long item expression.
+  PointPanel->setMinimumWidth(214);
+  PointPanel->setMaximumWidth(420);
+  PointPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(PointPanel);
   column->setContentsMargins(4, 2, 2, 2);
   column->setSpacing(2);
@@ -251,13 +284,16 @@ void TCarPrintForm::buildPointPanel(QWidget* parent) {
   LenDBComboBox = new DBComboBox(dataSource_.get(), sjis::lit("日付の幅"), PosSetPanel);
   LenDBComboBox->setObjectName(QStringLiteral("LenDBComboBox"));
   LenDBComboBox->setItems(numbers({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // Only a spacing of the list can be typed: 0 to 10.
+  LenDBComboBox->lineEdit()->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("10|[0-9]")), LenDBComboBox));
   grid->addWidget(LenDBComboBox, 1, 1);
 
   grid->addWidget(panel("Ｙ座標", "YPanel", PosSetPanel), 2, 0);
   YPosDBEdit = new DBEdit(ySource_.get(), fieldName("Ｙ座標", 1), PosSetPanel);
   YPosDBEdit->setObjectName(QStringLiteral("YPosDBEdit"));
   grid->addWidget(YPosDBEdit, 2, 1);
-  YPosPanel = panel("0", "YPosPanel", PosSetPanel);
+  YPosPanel = millimetreBox("YPosPanel", PosSetPanel);
   YPosPanel->setAccessibleDescription(u8("Ｙ座標（mm）"));
   grid->addWidget(YPosPanel, 2, 2);
   grid->addWidget(caption("mm", "Label3", PosSetPanel), 2, 3);
@@ -278,7 +314,7 @@ void TCarPrintForm::buildPointPanel(QWidget* parent) {
   XPosDBEdit = new DBEdit(xSource_.get(), fieldName("Ｘ座標", 1), PosSetPanel);
   XPosDBEdit->setObjectName(QStringLiteral("XPosDBEdit"));
   grid->addWidget(XPosDBEdit, 5, 1);
-  XPosPanel = panel("0", "XPosPanel", PosSetPanel);
+  XPosPanel = millimetreBox("XPosPanel", PosSetPanel);
   XPosPanel->setAccessibleDescription(u8("Ｘ座標（mm）"));
   grid->addWidget(XPosPanel, 5, 2);
   grid->addWidget(caption("mm", "Label4", PosSetPanel), 5, 3);
@@ -328,6 +364,8 @@ void TCarPrintForm::buildPointPanel(QWidget* parent) {
   connect(XPosDBEdit, &QLineEdit::textEdited, this, [this] { typedPosition(Axis::X); });
   connect(YPosDBEdit, &QLineEdit::textEdited, this, [this] { typedPosition(Axis::Y); });
   connect(XPosDBEdit, &DBEdit::exit, this, [this] { positionChanged(Axis::X, true); });
+  connect(XPosPanel, &QLineEdit::editingFinished, this, [this] { typedMillimetres(Axis::X); });
+  connect(YPosPanel, &QLineEdit::editingFinished, this, [this] { typedMillimetres(Axis::Y); });
   connect(YPosDBEdit, &DBEdit::exit, this, [this] { positionChanged(Axis::Y, true); });
   connect(FSizDBComboBox, &QComboBox::currentTextChanged, this, [this] { sizeChanged(); });
   connect(FSizDBComboBox, &QComboBox::editTextChanged, this, [this] { sizeChanged(); });
@@ -549,10 +587,10 @@ void TCarPrintForm::showPosition(Axis axis, int v) {
   const int s = scale();
   if (axis == Axis::X) {
     label->move(v / s, label->y());
-    XPosPanel->setText(QString::number(layoutUnitsToMm(v)));
+    XPosPanel->setText(unitsAsMm(v));
   } else {
     label->move(label->x(), v / s);
-    YPosPanel->setText(QString::number(layoutUnitsToMm(v)));
+    YPosPanel->setText(unitsAsMm(v));
   }
 }
 
@@ -597,6 +635,28 @@ void TCarPrintForm::typedPosition(Axis axis) {
   // field to be left, where the binding refuses it with the table engine's message.
   if (!sjis::parseInt32(sjis::fromUtf8Lossy(edit->text().toStdString()))) return;
   if (edit->store()) positionChanged(axis, true);
+}
+
+void TCarPrintForm::typedMillimetres(Axis axis) {
+  QLineEdit* box = axis == Axis::X ? XPosPanel : YPosPanel;
+  const std::optional<int> units = mmAsUnits(box->text());
+  const int field = current_ - 1;
+  DataSource& src = source(axis);
+  if (!units || src.cursor().isEmpty()) {
+    positionChanged(axis, false);  // shows the stored position again
+    return;
+  }
+  if (src.cursor().integer(field) == *units) {
+    showPosition(axis, *units);
+    return;
+  }
+  const int value = *units;
+  if (!src.run([field, value](table::Cursor& c) {
+        if (c.state() == table::Cursor::State::Browse) c.edit();
+        c.setInteger(field, value);
+      }))
+    return;
+  positionChanged(axis, true);
 }
 
 void TCarPrintForm::sizeChanged() {
@@ -674,6 +734,10 @@ void TCarPrintForm::loadFormImage() {
 }
 
 void TCarPrintForm::showEvent(QShowEvent* event) {
+  if (!opened_ && saveAll()) {
+    opened_ = tables_->snapshot();
+    openedFace_ = face_;
+  }
   try {
     list_.read(programDirectory_);  // an order saved meanwhile by the print order dialog is kept
   } catch (const FileError& e) {
@@ -689,11 +753,25 @@ void TCarPrintForm::done(int result) {
     if (!saveAll()) return;
   } else {
     for (DataSource* s : {dataSource_.get(), xSource_.get(), ySource_.get(), sizeSource_.get()}) s->cancel();
-    if (createdFrom_ > 0) {
-      dataSource_->run([this](table::Cursor&) { tables_->removeUntouchedLayouts(createdFrom_); });
-      for (DataSource* s : {xSource_.get(), ySource_.get(), sizeSource_.get()}) s->refresh();
+    dataSource_->run([this](table::Cursor&) {
+      // Positions, sizes and the date spacing are stored as they change: Cancel puts them back.
+      if (opened_) tables_->restore(*opened_);
+      if (createdFrom_ > 0) tables_->removeUntouchedLayouts(createdFrom_);
+    });
+    for (DataSource* s : {xSource_.get(), ySource_.get(), sizeSource_.get()}) s->refresh();
+    if (opened_ && face_ != openedFace_) {
+      face_ = openedFace_;
+      Edit1->setText(toQ(face_));
+      for (int k = 1; k <= kItemCount; ++k) PrintLabel[std::size_t(k - 1)]->setFont(labelFont(tables_->itemSize(k)));
+      showStandInFace();
+      try {
+        writeFontFace(programDirectory_, face_);
+      } catch (const FileError& e) {
+        message(this, e);
+      }
     }
   }
+  opened_.reset();
   createdFrom_ = 0;
   try {
     std::vector<std::string> names;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "formprint/item_language.h"
@@ -78,12 +79,12 @@ class TCarPrintForm : public QDialog {
   QWidget* DateSPPanel;
   vendaro::ui::DBComboBox* LenDBComboBox;
   vendaro::ui::DBEdit* YPosDBEdit;
-  QLabel* YPosPanel;
+  QLineEdit* YPosPanel;  ///< the Y position in millimetres (0.1 mm), shown and typed
   QScrollBar* YScrollBar;
   vendaro::ui::DBComboBox* FSizDBComboBox;
   QLineEdit* Edit1;
   vendaro::ui::DBEdit* XPosDBEdit;
-  QLabel* XPosPanel;
+  QLineEdit* XPosPanel;  ///< the X position in millimetres (0.1 mm), shown and typed
   QScrollBar* XScrollBar;
   QCheckBox* CheckBox2;                     ///< 修正モード
   vendaro::ui::DBCheckBox* CalDBCheckBox;   ///< 日付の表示
@@ -104,8 +105,9 @@ class TCarPrintForm : public QDialog {
   const QImage& formImage() const { return formImage_; }
 
  public slots:
-  /// OK saves pending changes of the four tables, Cancel drops them; either way the layout list is
-  /// written.
+  /// OK saves pending changes of the four tables. Cancel (and Esc) leave the layouts and the font
+  /// face as they were when the editor was shown, whatever was stored on the way. Either way the
+  /// layout list is written.
   void done(int result) override;
 
  protected:
@@ -131,6 +133,8 @@ class TCarPrintForm : public QDialog {
   /// disk at once, else it waits in the records being edited (while the item is dragged).
   void placeItem(int x, int y, bool store);
   void typedPosition(Axis axis);
+  /// A position typed in millimetres into XPosPanel or YPosPanel, stored in layout units.
+  void typedMillimetres(Axis axis);
   void sizeChanged();
   void loadFormImage();
   void showStandInFace();
@@ -146,6 +150,9 @@ class TCarPrintForm : public QDialog {
   std::unique_ptr<vendaro::ui::DataSource> dataSource_, xSource_, ySource_, sizeSource_;
   LayoutList list_;
   std::string face_;
+  /// The layouts and the face as they were when the editor was shown, for Cancel.
+  std::optional<LayoutTables::Snapshot> opened_;
+  std::string openedFace_;
   int current_ = 1;
   int paperW_ = 0, paperH_ = 0;
   int createdFrom_ = 0;

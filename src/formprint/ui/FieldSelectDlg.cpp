@@ -46,8 +46,9 @@ void TSelectDlg::showEvent(QShowEvent* event) {
     if (list_.read(programDirectory_)) {
       FindComboBox->clear();
       for (const auto& e : list_.entries()) FindComboBox->addItem(toQ(e.name));
-      FindComboBox->setCurrentIndex(FindComboBox->count() - 1);
-      FindComboBox->setEditText(toQ(newLayoutName()));
+      // The first layout is offered, so that OK opens it rather than making a new one; with no
+      // layout yet, the only entry is 新規追加.
+      FindComboBox->setCurrentIndex(0);
     }
   } catch (const FileError& e) {
     vendaro::ui::dialogs().message(this, toQ(e.what()));

@@ -25,7 +25,8 @@ class TSelectDlg : public QDialog {
   QPushButton* CancelBtn;
 
  protected:
-  /// Reads the layout list again: its names fill the box and the text becomes "新規追加".
+  /// Reads the layout list again: its names fill the box, the first one chosen (the first layout,
+  /// or "新規追加" when there is none).
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -146,8 +146,10 @@ void PrinterSheetDevice::beginSheet() {
   painter_.setPen(Qt::black);
 }
 
-void PrinterSheetDevice::drawForm(const DevicePoint& extent) {
-  if (!form_.isNull()) painter_.drawImage(QRect(0, 0, extent.x, extent.y), form_);
+void PrinterSheetDevice::drawForm(const DeviceRect& where) {
+  if (form_.isNull()) return;
+  const QRect target(QPoint(where.topLeft.x, where.topLeft.y), QPoint(where.bottomRight.x - 1, where.bottomRight.y - 1));
+  painter_.drawImage(target, form_);
 }
 
 void PrinterSheetDevice::drawText(const PlacedText& item, const std::string& face) {
@@ -155,8 +157,12 @@ void PrinterSheetDevice::drawText(const PlacedText& item, const std::string& fac
   font.setPointSize(printedPoints(item.points));
   painter_.setFont(font);
   // The position is the text's top-left corner; Qt draws from the baseline.
-  const QFontMetrics metrics(font, painter_.device());
-  painter_.drawText(QPoint(item.at.x, item.at.y + metrics.ascent()), toQ(item.text));
+  const QFontMetricsF metrics(font, painter_.device());
+  const QString text = toQ(item.text);
+  double x = item.at.x;
+  // A right-aligned amount ends at the end of its field by the face's own widths, not by cells.
+  if (item.rightEdge) x = *item.rightEdge - metrics.horizontalAdvance(text);
+  painter_.drawText(QPointF(x, item.at.y + metrics.ascent()), text);
 }
 
 void PrinterSheetDevice::finish() {

@@ -54,7 +54,7 @@ class PrinterSheetDevice : public SheetDevice {
   ~PrinterSheetDevice() override;
   void loadForm(const std::string& path) override;
   void beginSheet() override;
-  void drawForm(const DevicePoint& extent) override;
+  void drawForm(const DeviceRect& where) override;
   void drawText(const PlacedText& item, const std::string& face) override;
   void endSheet() override {}
   void finish() override;

@@ -4,9 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <optional>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "formprint/calibration.h"
 #include "formprint/ui/SheetPrinter.h"
 #include "platform/settings_file.h"
 #include "platform/sjis.h"
@@ -23,8 +27,45 @@ using vendaro::ui::u8;
 
 namespace {
 
-QSpinBox* numberField(int index, ValueRange range, QWidget* parent) {
-  auto* spin = new QSpinBox(parent);
+/// Reads a number with at most one decimal as tenths: "-4.2" is -42, "3" is 30. None for a text
+/// that is no such number.
+std::optional<int> parseTenths(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*([-+]?)(\\d{1,4})(?:\\.(\\d)?)?\\s*$"));
+  const QRegularExpressionMatch m = number.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  const int tenths = m.captured(2).toInt() * 10 + (m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+  return m.captured(1) == QStringLiteral("-") ? -tenths : tenths;
+}
+
+/// An offset field: its value is in 0.1 mm and it shows millimetres with one decimal ("-4.2"), a
+/// whole number without it ("-4"), so that four characters hold every value from -10 to 10.
+class TenthSpinBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QString textFromValue(int value) const override {
+    if (value % 10 == 0) return QString::number(value / 10);
+    return QString::fromStdString(tenthsText(value));
+  }
+  int valueFromText(const QString& text) const override { return parseTenths(text).value_or(minimum()); }
+  QValidator::State validate(QString& text, int&) const override {
+    static const QRegularExpression partial(QStringLiteral("^[-+]?\\d{0,2}(\\.\\d?)?$"));
+    if (!partial.match(text).hasMatch()) return QValidator::Invalid;
+    return parseTenths(text) ? QValidator::Acceptable : QValidator::Intermediate;
+  }
+};
+
+int readField(const QSpinBox* spin) {
+  std::optional<int> value;
+  if (dynamic_cast<const TenthSpinBox*>(spin)) value = parseTenths(spin->text());
+  else if (auto v = sjis::parseInt32(spin->text().toStdString())) value = *v;
+  if (!value) return spin->minimum();
+  return ValueRange{spin->minimum(), spin->maximum()}.clamp(*value);
+}
+
+QSpinBox* numberField(int index, ValueRange range, QWidget* parent, bool tenths = false) {
+  auto* spin = tenths ? new TenthSpinBox(parent) : new QSpinBox(parent);
   spin->setObjectName(QStringLiteral("SpinEdit%1").arg(index));
   spin->setRange(range.min, range.max);
   // A number typed beyond the range is brought to the nearest bound when the field is left.
@@ -32,12 +73,6 @@ QSpinBox* numberField(int index, ValueRange range, QWidget* parent) {
   spin->findChild<QLineEdit*>()->setMaxLength(4);
   spin->setMinimumWidth(64);
   return spin;
-}
-
-int readField(const QSpinBox* spin) {
-  auto value = sjis::parseInt32(spin->text().toStdString());
-  if (!value) return spin->minimum();
-  return ValueRange{spin->minimum(), spin->maximum()}.clamp(*value);
 }
 
 QLabel* text(const char* utf8, QWidget* parent) { return new QLabel(u8(utf8), parent); }
@@ -70,8 +105,8 @@ TToolEditForm::TToolEditForm(const std::string& programDirectory, QWidget* paren
     auto* rows = new QVBoxLayout(panel);
     SpinEdit[std::size_t(i * 4 + 0)] = numberField(i * 4 + 1, kScaleRange, panel);
     SpinEdit[std::size_t(i * 4 + 1)] = numberField(i * 4 + 2, kScaleRange, panel);
-    SpinEdit[std::size_t(i * 4 + 2)] = numberField(i * 4 + 3, kOffsetRange, panel);
-    SpinEdit[std::size_t(i * 4 + 3)] = numberField(i * 4 + 4, kOffsetRange, panel);
+    SpinEdit[std::size_t(i * 4 + 2)] = numberField(i * 4 + 3, kOffsetTenthsRange, panel, true);
+    SpinEdit[std::size_t(i * 4 + 3)] = numberField(i * 4 + 4, kOffsetTenthsRange, panel, true);
     SpinEdit[std::size_t(12 + i)] = numberField(13 + i, kPitchRange, panel);
     auto* scale = new QHBoxLayout;
     scale->addWidget(text("プリンタ尺度：", panel));
@@ -98,12 +133,20 @@ TToolEditForm::TToolEditForm(const std::string& programDirectory, QWidget* paren
     DerivedLabel[std::size_t(i)]->setObjectName(QStringLiteral("DerivedLabel%1").arg(i + 1));
     DerivedLabel[std::size_t(i)]->setWordWrap(true);
     rows->addWidget(DerivedLabel[std::size_t(i)]);
-    // A value the user changes is the user's, no longer derived.
+    if (i == 0) {
+      OnePrinterLabel = new QLabel(panel);
+      OnePrinterLabel->setObjectName(QStringLiteral("OnePrinterLabel"));
+      OnePrinterLabel->setWordWrap(true);
+      rows->addWidget(OnePrinterLabel);
+    }
+    // A value the user changes is the user's, no longer derived; an offset typed is in 0.1 mm.
     for (int field : {i * 4 + 0, i * 4 + 1, i * 4 + 2, i * 4 + 3, 12 + i})
-      connect(SpinEdit[std::size_t(field)], &QSpinBox::valueChanged, this, [this, i] {
+      connect(SpinEdit[std::size_t(field)], &QSpinBox::valueChanged, this, [this, i, field] {
         if (showing_) return;
         derived_[std::size_t(i)] = false;
         DerivedLabel[std::size_t(i)]->hide();
+        if (field == i * 4 + 2) wholeMm_[std::size_t(i * 2)] = false;
+        if (field == i * 4 + 3) wholeMm_[std::size_t(i * 2 + 1)] = false;
       });
     auto* namePanel = new QFrame(panel);
     auto* nameRow = new QHBoxLayout(namePanel);
@@ -164,14 +207,34 @@ void TToolEditForm::showDerivedSets() {
     const AdjustmentSet set = deriveAdjustmentSet(installedPrinterGeometry(combos[i]->currentText()));
     SpinEdit[i * 4 + 0]->setValue(set.numerator);
     SpinEdit[i * 4 + 1]->setValue(set.denominator);
-    SpinEdit[i * 4 + 2]->setValue(set.vertical);
-    SpinEdit[i * 4 + 3]->setValue(set.horizontal);
+    SpinEdit[i * 4 + 2]->setValue(set.verticalTenths.value_or(set.vertical * 10));
+    SpinEdit[i * 4 + 3]->setValue(set.horizontalTenths.value_or(set.horizontal * 10));
+    wholeMm_[i * 2] = !set.verticalTenths;
+    wholeMm_[i * 2 + 1] = !set.horizontalTenths;
   }
   showing_ = false;
+  showPrinterOfSet();
+}
+
+void TToolEditForm::showPrinterOfSet() {
+  // With one printer, set 1 has no printer name to show: say whose set it is.
+  if (multiplePrinters_) {
+    OnePrinterLabel->hide();
+    return;
+  }
+  const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+  OnePrinterLabel->setText(printer.isNull()
+                               ? u8("プリンタがありません。この設定は使われません（PDF ファイルへの出力はその解像度で印刷します）")
+                               : u8("この設定はプリンタ「%1」用です（PDF ファイルへの出力には使いません）")
+                                     .arg(printer.printerName()));
+  OnePrinterLabel->show();
 }
 
 AdjustmentSet TToolEditForm::adjustmentFor(const QPrinter& printer) const {
   const PrinterSettings s = settings();
+  // A PDF file is no paper printer: it has its own resolution and no margins, whatever set a
+  // printer was given.
+  if (printer.outputFormat() == QPrinter::PdfFormat) return pdfAdjustmentSet(printerGeometry(printer), s.sets[0].pitch);
   const int i = chooseAdjustmentSet(sjis::fromUtf8Lossy(printer.printerName().toStdString()), multiplePrinters_,
                                     s.printers);
   if (!derived_[std::size_t(i)]) return s.sets[std::size_t(i)];
@@ -186,9 +249,11 @@ void TToolEditForm::showSettings(const PrinterSettings& s) {
     const AdjustmentSet& set = s.sets[i];
     SpinEdit[i * 4 + 0]->setValue(set.numerator);
     SpinEdit[i * 4 + 1]->setValue(set.denominator);
-    SpinEdit[i * 4 + 2]->setValue(set.vertical);
-    SpinEdit[i * 4 + 3]->setValue(set.horizontal);
+    SpinEdit[i * 4 + 2]->setValue(set.verticalTenths.value_or(set.vertical * 10));
+    SpinEdit[i * 4 + 3]->setValue(set.horizontalTenths.value_or(set.horizontal * 10));
     SpinEdit[12 + i]->setValue(set.pitch);
+    wholeMm_[i * 2] = !set.verticalTenths;
+    wholeMm_[i * 2 + 1] = !set.horizontalTenths;
   }
   ComboBox1->setEditText(toQ(s.printers[0]));
   ComboBox2->setEditText(toQ(s.printers[1]));
@@ -199,8 +264,19 @@ void TToolEditForm::showSettings(const PrinterSettings& s) {
 PrinterSettings TToolEditForm::settings() const {
   PrinterSettings s;
   for (std::size_t i = 0; i < 3; ++i) {
-    s.sets[i] = {readField(SpinEdit[i * 4 + 0]), readField(SpinEdit[i * 4 + 1]), readField(SpinEdit[i * 4 + 2]),
-                 readField(SpinEdit[i * 4 + 3]), readField(SpinEdit[12 + i])};
+    AdjustmentSet& set = s.sets[i];
+    set.numerator = readField(SpinEdit[i * 4 + 0]);
+    set.denominator = readField(SpinEdit[i * 4 + 1]);
+    set.pitch = readField(SpinEdit[12 + i]);
+    // An offset read in whole millimetres and never changed stays one, and prints as it did.
+    auto offset = [this](std::size_t field, std::size_t which, int& mm, std::optional<int>& tenths) {
+      const int value = readField(SpinEdit[field]);
+      mm = roundedMm(value);
+      if (wholeMm_[which] && value % 10 == 0) tenths.reset();
+      else tenths = value;
+    };
+    offset(i * 4 + 2, i * 2, set.vertical, set.verticalTenths);
+    offset(i * 4 + 3, i * 2 + 1, set.horizontal, set.horizontalTenths);
   }
   const QComboBox* combos[] = {ComboBox1, ComboBox2, ComboBox3};
   for (std::size_t i = 0; i < 3; ++i) s.printers[i] = sjis::fromUtf8Lossy(combos[i]->currentText().toStdString());
@@ -221,6 +297,7 @@ void TToolEditForm::detectPrinters(const QStringList& installedPrinters) {
   PanelPrint2->show();
   PanelPrint3->show();
   showDerivedSets();  // each unstored set shows the values of the printer it now names
+  showPrinterOfSet();
 }
 
 void TToolEditForm::OKBtnClick() {
