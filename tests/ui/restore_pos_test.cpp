@@ -210,21 +210,35 @@ TEST_F(RestorePosTest, PropertiesDefaultsAndSwitches) {
   EXPECT_THROW(TRestorePos{nullptr}, std::invalid_argument);
 }
 
+TEST_F(RestorePosTest, AMainWindowLargerThanTheScreenIsBroughtInsideIt) {
+  // A place kept from a larger screen: the whole window, frame and status bar, comes inside.
+  test::TempDir dir;
+  test::ScriptedDialogs dialogs;
+  auto form = app::ui::createWindows(dir.path(), dir.file("CARDATA"));
+  form->Timer1->stop();
+  form->show();
+  form->setGeometry(20, 30, 1600, 1200);
+  QApplication::processEvents();
+  const QRect free = form->screen()->availableGeometry();
+  EXPECT_TRUE(free.contains(form->frameGeometry())) << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+}
+
 TEST_F(RestorePosTest, TheMainWindowRemembersItsPlace) {
   test::TempDir dir;
   test::ScriptedDialogs dialogs;
   auto form = app::ui::createWindows(dir.path(), dir.file("CARDATA"));
   form->Timer1->stop();
   form->show();
-  form->setGeometry(20, 30, 900, 640);
+  // A place inside the screen (the test screen is small): a larger one is brought inside it.
+  form->setGeometry(20, 30, 700, 560);
   form.reset();
   UserRegistryKey key = *UserRegistryKey::open("\\Software\\Vendaro");
   EXPECT_EQ(key.readInteger("CarData PosX"), 20);
-  EXPECT_EQ(key.readInteger("CarData Width"), 900);
+  EXPECT_EQ(key.readInteger("CarData Width"), 700);
   form = app::ui::createWindows(dir.path(), dir.file("CARDATA"));
   form->Timer1->stop();
   form->show();
-  EXPECT_EQ(form->geometry(), QRect(20, 30, 900, 640));
+  EXPECT_EQ(form->geometry(), QRect(20, 30, 700, 560));
   EXPECT_FALSE(form->isMaximized());
 
   // Maximized at exit: maximized again at the next start, and un-maximizing gives back the
@@ -235,16 +249,16 @@ TEST_F(RestorePosTest, TheMainWindowRemembersItsPlace) {
   form.reset();
   key = *UserRegistryKey::open("\\Software\\Vendaro");
   EXPECT_EQ(key.readInteger("CarData PosX"), 20);
-  EXPECT_EQ(key.readInteger("CarData Height"), 640);
+  EXPECT_EQ(key.readInteger("CarData Height"), 560);
   form = app::ui::createWindows(dir.path(), dir.file("CARDATA"));
   form->Timer1->stop();
   form->show();
   QApplication::processEvents();
   EXPECT_TRUE(form->isMaximized());
-  EXPECT_EQ(form->normalGeometry(), QRect(20, 30, 900, 640));
+  EXPECT_EQ(form->normalGeometry(), QRect(20, 30, 700, 560));
   form->showNormal();
   QApplication::processEvents();
-  EXPECT_EQ(form->geometry(), QRect(20, 30, 900, 640));
+  EXPECT_EQ(form->geometry(), QRect(20, 30, 700, 560));
   form.reset();
   form = app::ui::createWindows(dir.path(), dir.file("CARDATA"));
   form->Timer1->stop();
