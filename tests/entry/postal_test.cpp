@@ -554,6 +554,14 @@ std::string fullWidth(long n) {
 }
 
 /// An address a dealer would type and the code Japan Post gives it.
+/// A block number as a dealer writes it in kanji: 3 三, 10 十, 12 十二, 21 二十一.
+std::string kanjiNumber(long n) {
+  static const char* const digits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  std::string out;
+  if (n >= 10) out += std::string(n >= 20 ? digits[n / 10] : "") + "十";
+  return out + digits[n % 10];
+}
+
 struct Typed {
   std::string kind;  ///< plain, district, building, chome
   bool half;         ///< typed with half-width digits
@@ -615,6 +623,7 @@ std::vector<Typed> dealerAddresses(const std::vector<ListLine>& lines) {
         out.push_back({"chome", false, place + prefix + fullWidth(n) + "丁目１－２", l.code});
         out.push_back({"chome", true, place + halfWidth(prefix) + std::to_string(n) + "丁目1-2", l.code});
         out.push_back({"chome", true, place + halfWidth(prefix) + std::to_string(n) + "-1-2", l.code});
+        out.push_back({"chome in kanji", false, place + prefix + kanjiNumber(n) + "丁目１－２", l.code});
       }
     }
   }
@@ -676,7 +685,7 @@ TEST(PostReadRate, RightCodesForWhatDealersTypeInTokyo) {
   }
   std::cout << "  overall: " << overall.rate() << " %\n";
   for (std::size_t i = 0; i < misses.size() && i < 40; ++i) std::cout << "  missed: " << misses[i] << "\n";
-  for (const char* kind : {"plain", "district", "building", "chome"}) {
+  for (const char* kind : {"plain", "district", "building", "chome", "chome in kanji"}) {
     SCOPED_TRACE(kind);
     EXPECT_GT(byKind[kind].all, 0);
     EXPECT_GE(byKind[kind].rate(), 98.0);
