@@ -3,7 +3,7 @@
 //   post one changed estimate and bring the view up to date  < 20 ms
 //   set a month filter and count                             < 20 ms
 //   memory of a process holding the table open               < 100 MB
-//   find over the whole view with no match                   < 300 ms
+//   find over the whole view with no match                   < 300 ms (exact and as read)
 //   copy an estimate into a new one (dialog aside)           < 20 ms
 #include <benchmark/benchmark.h>
 
@@ -80,6 +80,17 @@ void BM_FindWithoutMatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(book::findInView(*cursor, field, text, 1, true));
 }
 BENCHMARK(BM_FindWithoutMatch)->Unit(benchmark::kMillisecond);
+
+void BM_FindAsReadWithoutMatch(benchmark::State& state) {
+  // The same find with widths, kana, blanks and hyphens disregarded: every address is read and
+  // folded (budget 300 ms).
+  auto cursor = book::openEstimateTable(dataDir());
+  cursor->setIndex(book::descendingIndexName());
+  const std::string field = sjis::lit("住所"), text = sjis::lit("ﾐﾂｶﾗﾅｲ 住所");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(book::findInView(*cursor, field, text, 1, true, book::FindMatch::AsRead));
+}
+BENCHMARK(BM_FindAsReadWithoutMatch)->Unit(benchmark::kMillisecond);
 
 void BM_CopyEstimate(benchmark::State& state) {
   // The copy command once the dialog is closed: read the chosen fields of the estimate on screen,

@@ -33,6 +33,7 @@
 #include "pricing/discount.h"
 #include "pricing/ui/CarTaxListForm.h"
 #include "pricing/ui/ListEdit.h"
+#include "pricing/ui/RefSelectDlg.h"
 #include "pricing/ui/ServiceDlg.h"
 #include "pricing/ui/ZeiSForm.h"
 #include "platform/sjis.h"
@@ -256,6 +257,20 @@ int main(int argc, char** argv) {
     tax->show();
     save(tax, out, "car-tax-table.png");
     tax->hide();
+    // The chooser beside 自動車税 on one row marked as an example: the program holds no rates.
+    vendaro::table::Cursor& rows = tax->cursor();
+    rows.append();
+    rows.setText(vendaro::sjis::lit("車種"), vendaro::sjis::lit("（例）乗用車"));
+    rows.setText(vendaro::sjis::lit("排気量"), vendaro::sjis::lit("（例）"));
+    rows.setText(vendaro::sjis::lit("年税額"), "12345");
+    rows.setText(vendaro::sjis::lit("月割額"), "1000");
+    rows.post();
+    {
+      vendaro::pricing::ui::TRefSelectDlg chooser(vendaro::pricing::ui::TRefSelectDlg::Table::Tax, rows, 5, form.get());
+      chooser.show();
+      save(&chooser, out, "tax-chooser.png");
+    }
+    rows.remove();
   }
   if (auto* listSettings = form->findChild<vendaro::listprint::ui::TPrintPatDlg*>()) {
     listSettings->load();

@@ -2,6 +2,7 @@
 
 #include "platform/settings_file.h"
 #include "platform/sjis.h"
+#include "platform/text_fold.h"
 
 namespace vendaro::book {
 
@@ -19,11 +20,26 @@ std::vector<std::string> loadFindFields(const std::string& programDirectory) {
   return lines.lines();
 }
 
-bool findInView(table::Cursor& estimates, std::string_view field, std::string_view text, int from, bool forward) {
+bool findInView(table::Cursor& estimates, std::string_view field, std::string_view text, int from, bool forward,
+                FindMatch match) {
   int f = estimates.fieldIndex(field);
   int count = estimates.recordCount();
   if (count == 0) return false;
-  int found = estimates.findContaining(f, text, from, forward);
+  int found = 0;
+  if (match == FindMatch::Exact) {
+    found = estimates.findContaining(f, text, from, forward);
+  } else {
+    const std::string wanted = sjis::foldForFind(text);
+    if (wanted.empty()) return false;
+    std::string folded;  // one buffer for every record's text
+    found = estimates.findMatching(
+        f,
+        [&](std::string_view stored) {
+          sjis::foldForFind(stored, folded);
+          return sjis::containsText(folded, wanted);
+        },
+        from, forward);
+  }
   if (found == 0) return false;
   estimates.setRecNo(found);
   return true;

@@ -2,6 +2,7 @@
 // The two reference tables the dealer keeps for quoting, the automobile tax table CarTax.db and
 // the compulsory insurance table CarInSure.db, and the column width files of their windows.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,27 @@ const table::TableSchema& carInsureSchema();
 /// Opens (creating when missing) the table in the CARDATA directory.
 std::unique_ptr<table::Cursor> openCarTaxTable(const std::string& cardataDirectory);
 std::unique_ptr<table::Cursor> openCarInsureTable(const std::string& cardataDirectory);
+
+/// An amount of a reference table offered for an estimate: the row's 車種 (and, for the tax
+/// table, its 排気量), the months it covers and the amount for them.
+struct ReferenceChoice {
+  std::string kind;
+  std::string detail;
+  int months = 0;
+  int32_t amount = 0;
+  bool operator==(const ReferenceChoice& o) const {
+    return kind == o.kind && detail == o.detail && months == o.months && amount == o.amount;
+  }
+};
+
+/// The automobile tax of each row of CarTax.db for `months` (1 to 12), in table order: 年税額
+/// for 12 months, else 月割額 (the tax of one month) times the months. A row without the amount
+/// needed, or whose product leaves the 32-bit range, offers nothing.
+std::vector<ReferenceChoice> taxChoices(table::Cursor& carTax, int months);
+
+/// Every premium of CarInSure.db, row by row in table order and within a row by period: each
+/// field 保険料<months> that holds an amount.
+std::vector<ReferenceChoice> insuranceChoices(table::Cursor& carInsure);
 
 /// One line pair of a width file: a field number (1-based) and a display width in characters.
 using ColumnWidth = std::pair<int, int>;

@@ -97,6 +97,50 @@ TEST_F(FindTest, MatchesOnlyWholeCharacters) {
   }
 }
 
+TEST_F(FindTest, AsReadIgnoresWidthKanaBlanksAndHyphensAndExactDoesNot) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"ﾔﾏﾀﾞ ｲﾁﾛｳ", "045-987-6543"}, {"さとう", "０４５ー９８７ー６５４３"}, {"ラーメン", "0459876543"}};
+  for (const auto& [name, phone] : rows) {
+    estimates->append();
+    estimates->setText(cp("作成日"), cp("平成１５年０４月０１日"));
+    estimates->setText(cp("氏名"), cp(name));
+    estimates->setText(cp("電話番号"), cp(phone));
+    estimates->post();
+  }
+  estimates->setIndex(descendingIndexName());
+  const struct {
+    const char* field;
+    const char* text;
+    FindMatch match;
+    std::vector<std::string> found;  // names
+  } cases[] = {
+      {"電話番号", "0459876543", FindMatch::AsRead, {"ﾔﾏﾀﾞ ｲﾁﾛｳ", "さとう", "ラーメン"}},
+      {"電話番号", "045-987-6543", FindMatch::AsRead, {"ﾔﾏﾀﾞ ｲﾁﾛｳ", "さとう", "ラーメン"}},
+      {"電話番号", "0459876543", FindMatch::Exact, {"ラーメン"}},
+      {"氏名", "ヤマダイチロウ", FindMatch::AsRead, {"ﾔﾏﾀﾞ ｲﾁﾛｳ"}},
+      {"氏名", "ヤマダ", FindMatch::Exact, {}},
+      {"氏名", "サトウ", FindMatch::AsRead, {"さとう"}},
+      {"氏名", "ラメン", FindMatch::AsRead, {}},
+      {"氏名", "山", FindMatch::AsRead, {"山田太郎", "小山"}},
+      {"氏名", " - ", FindMatch::AsRead, {}},  // nothing left to find
+      {"項番", "0401", FindMatch::AsRead, {"ﾔﾏﾀﾞ ｲﾁﾛｳ", "さとう", "ラーメン"}},  // a number read as text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.text);
+    std::vector<std::string> found;
+    for (int from = 1; findInView(*estimates, cp(c.field), cp(c.text), from, true, c.match);
+         from = estimates->recNo() + 1)
+      found.push_back(name());
+    std::sort(found.begin(), found.end());
+    auto expected = c.found;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+  }
+  estimates->last();
+  ASSERT_TRUE(findInView(*estimates, cp("氏名"), cp("ｻﾄｳ"), estimates->recNo(), false, FindMatch::AsRead));
+  EXPECT_EQ(name(), "さとう");
+}
+
 TEST_F(FindTest, AFieldTheTableLacksGivesTheEngineMessage) {
   try {
     findInView(*estimates, cp("住所録"), cp("x"), 1, true);

@@ -1,5 +1,6 @@
 #include "platform/table/cursor.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -510,6 +511,31 @@ TEST_P(TableTest, FindingATextMatchesAtCharacterBoundariesAndNumbersAsText) {
   EXPECT_EQ(c->findContaining(3, "12", 2, true), 3);
   EXPECT_EQ(c->findContaining(3, "12", 1, true), 1);
   EXPECT_EQ(c->findContaining(1, cp("鈴木"), 1, true), 0);
+  EXPECT_EQ(c->recNo(), 1);  // finding does not move
+}
+
+TEST_P(TableTest, FindingByATestReadsEveryFilledFieldAsText) {
+  auto c = open();
+  add(*c, 1, "山田", "", "120");
+  add(*c, 2, "", "", "");  // empty fields are not offered
+  add(*c, 3, "小山", "", "-312");
+  c->first();
+  std::vector<std::string> seen;
+  auto collect = [&](std::string_view text) {
+    seen.emplace_back(text);
+    return false;
+  };
+  EXPECT_EQ(c->findMatching(1, collect, 1, true), 0);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{cp("山田"), cp("小山")}));  // in byte order
+  seen.clear();
+  EXPECT_EQ(c->findMatching(3, collect, 1, true), 0);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"-312", "120"}));
+  auto endsWith2 = [](std::string_view t) { return !t.empty() && t.back() == '2'; };
+  EXPECT_EQ(c->findMatching(3, endsWith2, 1, true), 3);
+  EXPECT_EQ(c->findMatching(3, endsWith2, 2, false), 0);
+  EXPECT_EQ(c->findMatching(1, [](std::string_view t) { return t == cp("山田"); }, 3, false), 1);
   EXPECT_EQ(c->recNo(), 1);  // finding does not move
 }
 

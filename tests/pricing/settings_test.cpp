@@ -138,6 +138,49 @@ TEST(ReferenceTables, AreCreatedWithTheVehicleTypeFirst) {
   EXPECT_EQ(tax->integer(f("年税額")), 10800);
 }
 
+TEST(ReferenceTables, OfferEachFilledAmountWithItsMonths) {
+  // Figures made up for the test; the tables hold whatever the dealer enters.
+  test::TempDir dir;
+  auto tax = openCarTaxTable(dir.path());
+  const struct {
+    const char* kind;
+    const char* detail;
+    const char* yearly;
+    const char* monthly;
+  } taxRows[] = {{"乗用A", "1L以下", "12000", "1000"}, {"乗用B", "", "24000", ""}, {"乗用C", "", "", "2147483647"}};
+  for (const auto& r : taxRows) {
+    tax->append();
+    tax->setText(f("車種"), f(r.kind));
+    tax->setText(f("排気量"), f(r.detail));
+    tax->setText(f("年税額"), r.yearly);
+    tax->setText(f("月割額"), r.monthly);
+    tax->post();
+  }
+  const struct {
+    int months;
+    std::vector<ReferenceChoice> choices;
+  } taxCases[] = {
+      {12, {{f("乗用A"), f("1L以下"), 12, 12000}, {f("乗用B"), "", 12, 24000}}},
+      {5, {{f("乗用A"), f("1L以下"), 5, 5000}}},          // no 月割額 for B; C's product is too large
+      {1, {{f("乗用A"), f("1L以下"), 1, 1000}, {f("乗用C"), "", 1, 2147483647}}},
+      {13, {}},
+  };
+  for (const auto& c : taxCases) {
+    SCOPED_TRACE(c.months);
+    EXPECT_EQ(taxChoices(*tax, c.months), c.choices);
+  }
+
+  auto insure = openCarInsureTable(dir.path());
+  EXPECT_TRUE(insuranceChoices(*insure).empty());
+  insure->append();
+  insure->setText(f("車種"), f("乗用A"));
+  insure->setText(f("保険料24"), "20000");
+  insure->setText(f("保険料37"), "30000");
+  insure->post();
+  EXPECT_EQ(insuranceChoices(*insure),
+            (std::vector<ReferenceChoice>{{f("乗用A"), "", 24, 20000}, {f("乗用A"), "", 37, 30000}}));
+}
+
 TEST(ColumnWidthFiles, PairsOutsideTheColumnsAreIgnored) {
   test::TempDir dir;
   auto tax = openCarTaxTable(dir.path());

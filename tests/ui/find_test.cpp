@@ -96,6 +96,47 @@ TEST_F(FindCommandTest, SearchingOnPastTheLastMatchKeepsItShown) {
   }
 }
 
+TEST_F(FindCommandTest, KanaAndWidthBlindUnlessUnticked) {
+  ASSERT_TRUE(dlg->CheckBox1->isChecked());  // on by default
+  ASSERT_TRUE(form->dataSource().run([](table::Cursor& c) {
+    for (const char* name : {"ﾔﾏﾀﾞ ﾊﾅｺ", "やまだ　はなこ"}) {
+      c.append();
+      c.setText(sjis::lit("作成日"), sjis::lit("平成１５年０３月２１日"));
+      c.setText(sjis::lit("氏名"), sjis::lit(name));
+      c.post();
+    }
+  }));
+  auto findName = [this](const char* text, bool asRead) {
+    dialogs.modals.push_back([text, asRead](QDialog& d) {
+      auto& find = static_cast<book::ui::TFindDlg&>(d);
+      find.FindComboBox->setEditText(u8("氏名"));
+      find.FindEdit->setEditText(u8(text));
+      find.CheckBox1->setChecked(asRead);
+      find.accept();
+      return int(QDialog::Accepted);
+    });
+    form->FindSpeed->click();
+  };
+  findName("ヤマダハナコ", true);
+  const QString first = name();
+  EXPECT_TRUE(first == u8("ﾔﾏﾀﾞ ﾊﾅｺ") || first == u8("やまだ　はなこ")) << first.toStdString();
+  form->menuItem(QStringLiteral("FindNext1"))->trigger();  // F3 goes on the same way
+  const QString second = name();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second == u8("ﾔﾏﾀﾞ ﾊﾅｺ") || second == u8("やまだ　はなこ")) << second.toStdString();
+  dialogs.shown.clear();
+  form->menuItem(QStringLiteral("FindNext1"))->trigger();
+  EXPECT_EQ(dialogs.shown, QStringList{u8("氏名 の ヤマダハナコは、見つかりませんでした。")});
+  form->menuItem(QStringLiteral("FindBack1"))->trigger();  // Shift+F3 too
+  EXPECT_EQ(name(), first);
+
+  dialogs.shown.clear();
+  findName("ヤマダハナコ", false);  // unticked: today's exact find
+  EXPECT_EQ(dialogs.shown, QStringList{u8("氏名 の ヤマダハナコは、見つかりませんでした。")});
+  findName("ﾔﾏﾀﾞ ﾊﾅｺ", false);
+  EXPECT_EQ(name(), u8("ﾔﾏﾀﾞ ﾊﾅｺ"));
+}
+
 TEST_F(FindCommandTest, DollarDateBecomesTodayAndTransmissionsAreOffered) {
   dlg->FindEdit->setEditText(QStringLiteral("$DATE"));
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

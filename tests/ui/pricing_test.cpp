@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "pricing/reference_tables.h"
 #include "pricing/ui/CarTaxListForm.h"
 #include "pricing/ui/ListEdit.h"
+#include "pricing/ui/RefSelectDlg.h"
 #include "pricing/ui/ServiceDlg.h"
 #include "pricing/ui/ZeiSForm.h"
 #include "support/failing_disk.h"
@@ -741,6 +743,89 @@ TEST_F(PricingTest, MonthCountsChangeNoFigure) {
   EXPECT_EQ(at("税金1"), 39500);
   EXPECT_EQ(at("諸費用合計"), 1);
   EXPECT_EQ(at("見積金額"), 2);
+}
+
+TEST_F(PricingTest, AnEmptyTableSaysHowToFillItAndChangesNothing) {
+  seed({{"税金1", 39500}, {"保険1", 22470}});
+  open();
+  const struct {
+    const char* button;
+    const char* message;
+  } cases[] = {
+      {"TaxTableBtn", "自動車税の表にはまだ何も入っていません。「編集」→「ﾘｽﾄ修正」→「自動車税表」で、都道府県が公表している税額を入れてください。"},
+      {"InsureTableBtn", "自賠責の表にはまだ何も入っていません。「編集」→「ﾘｽﾄ修正」→「自賠責表」で、公表されている保険料を入れてください。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    dialogs.shown.clear();
+    form->control<QToolButton>(QString::fromLatin1(c.button))->click();
+    EXPECT_EQ(dialogs.shown, QStringList{u8(c.message)});
+  }
+  EXPECT_EQ(at("税金1"), 39500);
+  EXPECT_EQ(at("保険1"), 22470);
+  EXPECT_EQ(form->estimates().state(), table::Cursor::State::Browse);
+  EXPECT_FALSE(window<TCTaxForm>()->NoteLabel->text().isEmpty());
+}
+
+TEST_F(PricingTest, ATableRowPutsItsAmountAndMonthsAndTheCostsAreRecomputed) {
+  // Figures made up for the test: the dealer enters the real ones.
+  {
+    auto tax = pricing::openCarTaxTable(dir.file("CARDATA"));
+    tax->append();
+    tax->setText(cp("車種"), cp("乗用A"));
+    tax->setText(cp("年税額"), "12000");
+    tax->setText(cp("月割額"), "1000");
+    tax->post();
+    auto insure = pricing::openCarInsureTable(dir.file("CARDATA"));
+    insure->append();
+    insure->setText(cp("車種"), cp("乗用A"));
+    insure->setText(cp("保険料24"), "20000");
+    insure->setText(cp("保険料37"), "30000");
+    insure->post();
+  }
+  seed({{"販売費用1", 10000}, {"税金1", 39500}, {"税金月数", 3}, {"頭金合計", 1000}});
+  open();
+  const struct {
+    const char* button;
+    int months;  // the tax table's month box; 0 leaves it
+    int row;     // -1: cancelled
+    int32_t amount, monthsPut;
+    const char* amountField;
+    const char* monthsField;
+  } cases[] = {
+      {"TaxTableBtn", 5, 0, 5000, 5, "税金1", "税金月数"},
+      {"TaxTableBtn", 12, 0, 12000, 12, "税金1", "税金月数"},
+      {"InsureTableBtn", 0, 1, 30000, 37, "保険1", "保険月数"},
+      {"InsureTableBtn", 0, -1, 30000, 37, "保険1", "保険月数"},
+  };
+  int offeredMonths = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.months));
+    dialogs.modals.push_back([&c, &offeredMonths](QDialog& d) {
+      auto& chooser = static_cast<pricing::ui::TRefSelectDlg&>(d);
+      if (chooser.MonthBox) offeredMonths = chooser.MonthBox->currentText().toInt();
+      if (c.months) chooser.MonthBox->setCurrentIndex(c.months - 1);
+      if (c.row < 0) {
+        d.reject();
+        return int(QDialog::Rejected);
+      }
+      chooser.ChoiceGrid->selectRow(c.row);
+      d.accept();
+      return int(QDialog::Accepted);
+    });
+    form->control<QToolButton>(QString::fromLatin1(c.button))->click();
+    EXPECT_EQ(at(c.amountField), c.amount);
+    EXPECT_EQ(at(c.monthsField), c.monthsPut);
+    // As if the amount had been typed: costs, totals and the quoted amount follow.
+    const int32_t costs = 10000 + at("税金1") + at("保険1");
+    EXPECT_EQ(at("小計"), 10000);
+    EXPECT_EQ(at("諸費用消費税"), 500);
+    EXPECT_EQ(at("諸費用合計"), costs);
+    EXPECT_EQ(at("販売合計"), costs + 500);
+    EXPECT_EQ(at("見積金額"), costs + 500 - 1000);
+  }
+  EXPECT_EQ(offeredMonths, 5);  // the tax chooser opened on the estimate's months
+  EXPECT_EQ(edit("DBEdit37")->text(), QStringLiteral("30,000"));
 }
 
 TEST_F(PricingTest, TheListMenuNamesEveryItemOnce) {

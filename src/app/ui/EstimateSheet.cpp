@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSet>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/ui/EstimateForm.h"
@@ -66,8 +67,9 @@ QWidget* strip(QWidget* parent, int panel, const QString& text) {
   return box;
 }
 
-/// One line of a price column: tokens left to right; "@Name" is a control, anything else a
-/// caption. Columns: caption or caption box, amount, tax or months, suffix.
+/// One line of a price column: tokens left to right; "@Name" is a control, "!Name" a button that
+/// opens a reference table, anything else a caption. Columns: caption or caption box, amount, tax
+/// or months, suffix, button.
 struct Line {
   std::vector<const char*> tokens;
 };
@@ -104,13 +106,13 @@ const std::vector<Group>& leftColumn() {
         {{"　・下取車", "@DBEdit30"}},
         {{"@DBComboBox7", "@DBEdit31"}}}},
       {11, "自動車税",
-       {{{"自動車税", "@DBEdit32", "@DBComboBox10", "ヶ月"}},
+       {{{"自動車税", "@DBEdit32", "@DBComboBox10", "ヶ月", "!TaxTableBtn"}},
         {{"自動車取得税", "@DBEdit33"}},
         {{"自動車重量税", "@DBEdit34"}},
         {{"下取車未納自動車税", "@DBEdit35"}},
         {{"@DBComboBox8", "@DBEdit36"}}}},
       {12, "保険",
-       {{{"自賠責保険", "@DBEdit37", "@DBComboBox11", "ヶ月"}},
+       {{{"自賠責保険", "@DBEdit37", "@DBComboBox11", "ヶ月", "!InsureTableBtn"}},
         {{"任意保険", "@DBEdit38"}},
         {{"@DBComboBox9", "@DBEdit39"}}}},
       {0, "", {{{"諸費用合計", "@DBEdit41", "@DBEdit42"}}, {{"合　　計", "@DBEdit44"}}}},
@@ -462,6 +464,18 @@ void TEstimateDataForm::buildSheet(QWidget* page) {
         QString caption, suffix;
         for (const char* token : line.tokens) {
           QWidget* w = nullptr;
+          if (token[0] == '!') {
+            // Opens the table the line's amount can be taken from; reached by the mouse, so that
+            // Enter still goes from box to box.
+            auto* button = new QToolButton(panel);
+            button->setObjectName(QString::fromLatin1(token + 1));
+            button->setText(u8("表"));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setAccessibleName(u8("%1を表から選ぶ").arg(spoken(caption)));
+            button->setToolTip(button->accessibleName());
+            grid->addWidget(button, r, col++);
+            continue;
+          }
           if (token[0] == '@') {
             w = makeControl(QString::fromLatin1(token + 1), panel);
             if (col == 1 && line.tokens.size() > 1) captionBox = w;

@@ -29,7 +29,7 @@ void search(TEstimateDataForm& form, book::ui::TFindDlg& dialog, bool forward, b
     c.checkBrowseMode();  // a pending edit is saved first, which shows every estimate again
     if (fromStart) c.first();
     int from = fromStart ? 1 : c.recNo() + (forward ? 1 : -1);
-    found = book::findInView(c, *field, *text, from, forward);
+    found = book::findInView(c, *field, *text, from, forward, dialog.matching());
     // A new search that found nothing went through the whole view and ends on its last estimate;
     // find next and previous leave the estimate shown (the last match) where it was.
     if (!found && fromStart && c.recordCount() > 0) c.last();

@@ -1,6 +1,8 @@
 #include "app/ui/PricingWiring.h"
 
+#include <QToolButton>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "book/estimate_fields.h"
@@ -13,6 +15,7 @@
 #include "pricing/pick_lists.h"
 #include "pricing/ui/CarTaxListForm.h"
 #include "pricing/ui/ListEdit.h"
+#include "pricing/ui/RefSelectDlg.h"
 #include "pricing/ui/ServiceDlg.h"
 #include "pricing/ui/ZeiSForm.h"
 
@@ -146,8 +149,44 @@ void loadPickLists(TEstimateDataForm& form) {
   }
 }
 
+namespace {
+
+/// The button beside 自動車税 or 自賠責保険: a row of the table chosen puts its amount and months
+/// into the estimate, which is then recalculated as if the amount had been typed.
+void chooseFromTable(TEstimateDataForm& form, pricing::ui::TTableListForm& window, pricing::ui::TRefSelectDlg::Table which,
+                     const std::function<void()>& recalculateCosts) {
+  const bool tax = which == pricing::ui::TRefSelectDlg::Table::Tax;
+  table::Cursor& rows = window.cursor();
+  if (rows.recordCount() == 0) {
+    dialogs().message(&form, tax ? u8("自動車税の表にはまだ何も入っていません。"
+                                      "「編集」→「ﾘｽﾄ修正」→「自動車税表」で、都道府県が公表している税額を入れてください。")
+                                 : u8("自賠責の表にはまだ何も入っていません。"
+                                      "「編集」→「ﾘｽﾄ修正」→「自賠責表」で、公表されている保険料を入れてください。"));
+    return;
+  }
+  const std::string amountField = sjis::lit(tax ? "税金1" : "保険1");
+  const std::string monthsField = sjis::lit(tax ? "税金月数" : "保険月数");
+  int months = 12;
+  if (!(form.estimates().eof() && form.estimates().bof())) months = form.estimates().integer(monthsField);
+  pricing::ui::TRefSelectDlg chooser(which, rows, months, &form);
+  if (dialogs().exec(chooser) != QDialog::Accepted) return;
+  const auto choice = chooser.chosen();
+  if (!choice) return;
+  if (!form.dataSource().run([&](table::Cursor& c) {
+        if (c.state() == table::Cursor::State::Browse) c.edit();
+        c.setInteger(amountField, choice->amount);
+        c.setInteger(monthsField, choice->months);
+      }))
+    return;
+  recalculateCosts();
+}
+
+}  // namespace
+
 void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
   TEstimateDataForm* f = &form;
+  // The recalculation behind each amount box by its name, for amounts put in by other means.
+  auto recalculationOf = std::make_shared<std::map<std::string, std::function<void()>>>();
   if (auto* zei = windows.zei) {
     // One set of recalculations for the window: it remembers one that failed until the figures fit.
     auto amounts = std::make_shared<pricing::Amounts>(form.estimates(), [zei] { return zei->rate(); });
@@ -166,8 +205,7 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
       auto* edit = form.control<vendaro::ui::DBEdit>(QString::fromStdString(name));
       if (!edit) continue;
       auto run = handler;
-      QObject::connect(edit, &vendaro::ui::DBEdit::exit, &form, [f, edit, zei, amounts, staleHint, settle, run, storedRates] {
-        if (!edit->changedWhenLeft()) return;
+      std::function<void()> recalc = [f, edit, zei, amounts, staleHint, settle, run, storedRates] {
         const int32_t today = zei->rate();
         const std::optional<std::vector<int32_t>> before = *storedRates;
         if (!recalculate(*f, edit->caption(), [&](table::Cursor&) { ((*amounts).*run)(); })) {
@@ -186,6 +224,10 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
                                       "金額が変わったため、いまの税率 %2% で計算し直しました。")
                                        .arg(before->front())
                                        .arg(today));
+      };
+      (*recalculationOf)[name] = recalc;
+      QObject::connect(edit, &vendaro::ui::DBEdit::exit, &form, [edit, recalc] {
+        if (edit->changedWhenLeft()) recalc();
       });
     }
     auto readRates = [f, storedRates] {
@@ -236,15 +278,29 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
       QObject::connect(item, &QAction::triggered, &form, [f, editor, l] { editPickList(*f, *editor, *l); });
     }
   }
+  auto costsOf = [recalculationOf](const char* box) {
+    return [recalculationOf, box] {
+      auto it = recalculationOf->find(box);
+      if (it != recalculationOf->end()) it->second();
+    };
+  };
   if (auto* tax = windows.tax) {
     QAction* n20 = form.menuItem(QStringLiteral("N20"));
     n20->setEnabled(true);
     QObject::connect(n20, &QAction::triggered, &form, [tax] { dialogs().exec(*tax); });
+    QObject::connect(form.control<QToolButton>(QStringLiteral("TaxTableBtn")), &QToolButton::clicked, &form,
+                     [f, tax, costs = costsOf("DBEdit32")] {
+                       chooseFromTable(*f, *tax, pricing::ui::TRefSelectDlg::Table::Tax, costs);
+                     });
   }
   if (auto* insure = windows.insure) {
     QAction* n21 = form.menuItem(QStringLiteral("N21"));
     n21->setEnabled(true);
     QObject::connect(n21, &QAction::triggered, &form, [insure] { dialogs().exec(*insure); });
+    QObject::connect(form.control<QToolButton>(QStringLiteral("InsureTableBtn")), &QToolButton::clicked, &form,
+                     [f, insure, costs = costsOf("DBEdit37")] {
+                       chooseFromTable(*f, *insure, pricing::ui::TRefSelectDlg::Table::Insurance, costs);
+                     });
   }
 }
 

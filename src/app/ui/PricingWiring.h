@@ -30,8 +30,9 @@ struct PricingWindows {
 /// entries.
 void loadPickLists(TEstimateDataForm& form);
 
-/// Connects the exits of the amount boxes, the double-click on the quoted amount and the menu
-/// items N7 to N15, N8, N20 and N21 to the pricing windows.
+/// Connects the exits of the amount boxes, the double-click on the quoted amount, the menu
+/// items N7 to N15, N8, N20 and N21, and the table buttons beside 自動車税 and 自賠責保険 to the
+/// pricing windows.
 void wirePricing(TEstimateDataForm& form, const PricingWindows& windows);
 
 }  // namespace vendaro::app::ui

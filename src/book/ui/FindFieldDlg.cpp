@@ -39,12 +39,17 @@ TFindDlg::TFindDlg(const std::string& programDirectory, std::function<QStringLis
   FindEdit->setEditable(true);
   FindEdit->setCompleter(nullptr);
   FindEdit->setInsertPolicy(QComboBox::NoInsert);
+  // On by default: a dealer reads ﾔﾏﾀﾞ and ヤマダ, 045-987-6543 and 0459876543 as the same.
+  CheckBox1 = new QCheckBox(u8("かな・幅・記号を区別しない"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setChecked(true);
   OKBtn = namedButton(QStringLiteral("OK"), "OKBtn", this, true);
   grid->addWidget(Label1, 0, 0);
   grid->addWidget(FindComboBox, 0, 1);
   grid->addWidget(Label2, 1, 0);
   grid->addWidget(FindEdit, 1, 1);
-  grid->addWidget(OKBtn, 2, 1, Qt::AlignRight);
+  grid->addWidget(CheckBox1, 2, 1);
+  grid->addWidget(OKBtn, 3, 1, Qt::AlignRight);
   grid->setColumnStretch(1, 1);
   setFixedSize(sizeHint().expandedTo(QSize(309, 111)));
 

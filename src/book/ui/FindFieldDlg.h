@@ -2,6 +2,7 @@
 // The find dialog: the field to search and the text to find. Its last result, field and text stay
 // between showings; find next and find previous use them.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "book/find.h"
 
 namespace vendaro::book::ui {
 
@@ -27,6 +30,8 @@ class TFindDlg : public QDialog {
   /// The chosen field and the text to find, as CP932; nothing when a character has no CP932 form.
   std::optional<std::string> field() const;
   std::optional<std::string> text() const;
+  /// Exact, or as a person reads it when "かな・幅・記号を区別しない" is ticked (the default).
+  FindMatch matching() const { return CheckBox1->isChecked() ? FindMatch::AsRead : FindMatch::Exact; }
 
   void done(int result) override;
 
@@ -34,6 +39,7 @@ class TFindDlg : public QDialog {
   QComboBox* FindComboBox;
   QLabel* Label2;
   QComboBox* FindEdit;
+  QCheckBox* CheckBox1;
   QPushButton* OKBtn;
 
  protected:

@@ -75,6 +75,9 @@ class Backend {
   /// for a text field, the field's stored text (empty for a number).
   virtual void scanContaining(int field, std::string_view bytes,
                               const std::function<void(int64_t, std::string_view)>& visit) = 0;
+  /// Hands `visit` every record whose field is not empty: its id and the field read as text (a
+  /// number in decimal digits), for finds that compare texts in a form SQL cannot.
+  virtual void scanTexts(int field, const std::function<void(int64_t, std::string_view)>& visit) = 0;
   /// The first record, in the order, that passes both conditions.
   virtual std::optional<int64_t> first(const SqlCondition& match, const SqlCondition* where, const Order& order) = 0;
   /// True when the record passes the condition.

@@ -158,6 +158,22 @@ int Cursor::findContaining(int field, std::string_view bytes, int from, bool for
   backend_->scanContaining(field, bytes, [&](int64_t id, std::string_view text) {
     if (integer || sjis::containsText(text, bytes)) matches.push_back(id);
   });
+  return firstInView(std::move(matches), from, forward);
+}
+
+int Cursor::findMatching(int field, const std::function<bool(std::string_view)>& test, int from, bool forward) {
+  ensureView();
+  const int count = static_cast<int>(view_.size());
+  if (from < 1 || from > count) return 0;
+  std::vector<int64_t> matches;
+  backend_->scanTexts(field, [&](int64_t id, std::string_view text) {
+    if (test(text)) matches.push_back(id);
+  });
+  return firstInView(std::move(matches), from, forward);
+}
+
+int Cursor::firstInView(std::vector<int64_t> matches, int from, bool forward) const {
+  const int count = static_cast<int>(view_.size());
   std::sort(matches.begin(), matches.end());
   auto matchesAt = [&](int n) {
     return std::binary_search(matches.begin(), matches.end(), view_[static_cast<std::size_t>(n - 1)]);

@@ -180,6 +180,11 @@ class Cursor {
   /// Does not move.
   int findContaining(int field, std::string_view bytes, int from, bool forward);
 
+  /// The number of the first record of the view, from record `from` onwards (or backwards), whose
+  /// field read as text (not empty) passes `test`; 0 when there is none. Reads the field of every
+  /// record with one query. Does not move.
+  int findMatching(int field, const std::function<bool(std::string_view)>& test, int from, bool forward);
+
   /// Hands the stored values of every record of the view from record `from` to the end to `visit`,
   /// in view order, reading them with one query (for work over a whole view, such as a backup).
   /// Does not move.
@@ -207,6 +212,8 @@ class Cursor {
   void rebuildView(Keep keep);
   void ensureView();
   void loadCurrent();
+  /// The first record of the view among the ids `matches`, from record `from` on (or back); 0 when none.
+  int firstInView(std::vector<int64_t> matches, int from, bool forward) const;
   void scrolled();
   Order order() const;
   const SqlCondition* where() const;

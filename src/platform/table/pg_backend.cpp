@@ -427,6 +427,16 @@ class PostgresBackend final : public Backend {
       visit(r.int8(i, 0), std::string_view(PQgetvalue(r.get(), i, 1), static_cast<std::size_t>(PQgetlength(r.get(), i, 1))));
   }
 
+  void scanTexts(int field, const std::function<void(int64_t, std::string_view)>& visit) override {
+    flush();
+    const std::string& col = schema_.column(field);
+    const bool integer = schema_.field(field).type == FieldType::Integer;
+    Result r = db_->run(name_, "SELECT rid, " + (integer ? "convert_to(CAST(" + col + " AS text), 'UTF8')" : col) +
+                                   " FROM " + table_ + " WHERE " + col + " IS NOT NULL");
+    for (int i = 0; i < r.rows(); ++i)
+      visit(r.int8(i, 0), std::string_view(PQgetvalue(r.get(), i, 1), static_cast<std::size_t>(PQgetlength(r.get(), i, 1))));
+  }
+
   std::optional<int64_t> first(const SqlCondition& match, const SqlCondition* where, const Order& order) override {
     flush();
     Params p;

@@ -393,6 +393,20 @@ class SqliteBackend final : public Backend {
     if (rc != SQLITE_DONE) fail();
   }
 
+  void scanTexts(int field, const std::function<void(int64_t, std::string_view)>& visit) override {
+    const std::string& col = schema_.column(field);
+    const bool integer = schema_.field(field).type == FieldType::Integer;
+    Statement st(*this, "SELECT rowid, " + (integer ? "CAST(" + col + " AS TEXT)" : col) + " FROM records WHERE " + col +
+                            " IS NOT NULL");
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const char* stored = static_cast<const char*>(sqlite3_column_blob(st, 1));
+      visit(sqlite3_column_int64(st, 0),
+            std::string_view(stored ? stored : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
+    }
+    if (rc != SQLITE_DONE) fail();
+  }
+
   std::optional<int64_t> first(const SqlCondition& match, const SqlCondition* where, const Order& order) override {
     std::string sql = "SELECT rowid FROM records WHERE (" + match.sql + ")";
     if (where) sql += " AND (" + where->sql + ")";

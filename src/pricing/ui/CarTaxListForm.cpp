@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 #include "pricing/reference_tables.h"
+#include "pricing/ui/RefSelectDlg.h"
 #include "platform/ui/buttons.h"
 
 namespace vendaro::pricing::ui {
@@ -18,7 +19,7 @@ using vendaro::ui::namedButton;
 using vendaro::ui::u8;
 
 TTableListForm::TTableListForm(std::unique_ptr<table::Cursor> cursor, const std::string& programDirectory,
-                               const char* widthFile, QWidget* parent)
+                               const char* widthFile, const QString& note, QWidget* parent)
     : QDialog(parent), cursor_(std::move(cursor)), programDirectory_(programDirectory), widthFile_(widthFile) {
   setWindowTitle(u8("作業リストの修正"));
   setSizeGripEnabled(true);
@@ -39,6 +40,11 @@ TTableListForm::TTableListForm(std::unique_ptr<table::Cursor> cursor, const std:
   DBNavigator4 = bar.DBNavigator4;
   top->addStretch(1);
   layout->addWidget(TopPanel);
+  NoteLabel = new QLabel(note, this);
+  NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
+  NoteLabel->setWordWrap(true);
+  NoteLabel->setContentsMargins(6, 2, 6, 4);
+  layout->addWidget(NoteLabel);
 
   // Column widths from the width file, then the grid on them.
   try {
@@ -105,13 +111,15 @@ void TTableListForm::done(int result) {
 }
 
 TCTaxForm::TCTaxForm(const std::string& programDirectory, const std::string& cardataDirectory, QWidget* parent)
-    : TTableListForm(openCarTaxTable(cardataDirectory), programDirectory, "EsTaxLen.INI", parent) {
+    : TTableListForm(openCarTaxTable(cardataDirectory), programDirectory, "EsTaxLen.INI",
+                     referenceSourceNote(TRefSelectDlg::Table::Tax), parent) {
   setObjectName(QStringLiteral("CTaxForm"));
 }
 
 TCInsureForm::TCInsureForm(const std::string& programDirectory, const std::string& cardataDirectory,
                            QWidget* parent)
-    : TTableListForm(openCarInsureTable(cardataDirectory), programDirectory, "EsInsLen.INI", parent) {
+    : TTableListForm(openCarInsureTable(cardataDirectory), programDirectory, "EsInsLen.INI",
+                     referenceSourceNote(TRefSelectDlg::Table::Insurance), parent) {
   setObjectName(QStringLiteral("CInsureForm"));
 }
 

@@ -3,6 +3,7 @@
 // navigators, an editable grid of every field and an OK button that keeps the column widths.
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@ class TTableListForm : public QDialog {
   /// Opens the table (it stays open while the window lives) and applies the widths of the width
   /// file `widthFile` in the program directory. Throws TableError when the table cannot be opened.
   TTableListForm(std::unique_ptr<table::Cursor> cursor, const std::string& programDirectory,
-                 const char* widthFile, QWidget* parent);
+                 const char* widthFile, const QString& note, QWidget* parent);
   ~TTableListForm() override;
 
   table::Cursor& cursor() { return *cursor_; }
@@ -32,6 +33,7 @@ class TTableListForm : public QDialog {
   vendaro::ui::DBNavigator* DBNavigator2 = nullptr;
   vendaro::ui::DBNavigator* DBNavigator3 = nullptr;
   vendaro::ui::DBNavigator* DBNavigator4 = nullptr;
+  QLabel* NoteLabel = nullptr;  ///< where the amounts come from: the dealer enters them
   vendaro::ui::DBGrid* DBGrid1 = nullptr;
   QWidget* Panel1 = nullptr;
   QPushButton* OKBtn = nullptr;

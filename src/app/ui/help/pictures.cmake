@@ -3,7 +3,7 @@
 set(VENDARO_MANUAL_PICTURES
   estimate-sheet.png estimate-sheet-annotated.png list-page.png month-tab.png
   company.png postal.png date-dialog.png discount.png consumption-tax.png list-editor.png
-  car-tax-table.png insurance-table.png find.png copy-pattern.png display-pattern.png
+  car-tax-table.png insurance-table.png tax-chooser.png find.png copy-pattern.png display-pattern.png
   print-name.png layout-editor.png printer-settings.png print-order.png
   list-print-settings.png print-widths.png period-dialog.png restore-pattern.png
   title-colour-dialog.png password-dialog.png about.png question-japanese.png)
