@@ -34,16 +34,16 @@ class Builder {
   void caption(const char* text, int x, int y, int points = 7, bool centred = false) {
     sheet.captions.push_back({text, x, y, points, centred});
   }
-  /// Text from the left of a box, 1 mm in, its top a little below the box's top.
+  /// Text from the left of a box, 1 mm in, its line (1.45 em at 9 points) in the middle of a row.
   void text(const std::string& expression, const SheetBox& box, int points = 9) {
-    sheet.items.push_back({expression, tenthsToLayoutUnits(box.left + 10), tenthsToLayoutUnits(box.top + 3), points,
+    sheet.items.push_back({expression, tenthsToLayoutUnits(box.left + 10), tenthsToLayoutUnits(box.top + 2), points,
                            box, false});
   }
   /// An amount right-aligned with separators, ending 1.5 mm inside the box's right edge.
   void amount(const std::string& field, const SheetBox& box, int points = 9, int cells = kAmountCells) {
     const int end = tenthsToLayoutUnits(box.right - 15);
     const int fieldUnits = (cells * kPitch * points + 50) / 100;
-    sheet.items.push_back({field + "$" + std::to_string(cells), end - fieldUnits, tenthsToLayoutUnits(box.top + 3),
+    sheet.items.push_back({field + "$" + std::to_string(cells), end - fieldUnits, tenthsToLayoutUnits(box.top + 2),
                            points, box, true});
   }
 
