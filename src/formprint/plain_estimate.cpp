@@ -107,13 +107,15 @@ PlainEstimateSheet buildSheet() {
     };
     b.text("ふりがな", row("ふりがな", 50), 8);
     const SheetBox name = row("お名前", 80);
-    b.sheet.items.push_back({"氏名　様", tenthsToLayoutUnits(name.left + 10), tenthsToLayoutUnits(name.top + 8), 12,
+    // 11 points: a name and its 様 of up to 42 bytes fit.
+    b.sheet.items.push_back({"氏名　様", tenthsToLayoutUnits(name.left + 10), tenthsToLayoutUnits(name.top + 10), 11,
                              name, false});
     b.text("郵便番号", row("郵便番号", 50));
     const SheetBox address = row("ご住所", 100);
-    // A long address goes on two lines, at its first full-width blank.
-    b.text("^住所,　,前,56", {address.left, address.top, address.right, address.top + 50});
-    b.text("^住所,　,後,56", {address.left, address.top + 50, address.right, address.bottom});
+    // An address of up to 52 bytes (82.6 mm at 9 points) prints whole on the first line; a longer
+    // one goes on two lines, at its first full-width blank.
+    b.text("^住所,　,前,52", {address.left, address.top, address.right, address.top + 50});
+    b.text("^住所,　,後,52", {address.left, address.top + 50, address.right, address.bottom});
     b.text("電話番号", row("電話番号", 50));
     b.frame(all);
     b.line(labelRight, all.top, labelRight, all.bottom);
@@ -148,18 +150,31 @@ PlainEstimateSheet buildSheet() {
   {
     const int top = 680;
     b.header(kLeft, kRight, top, "車両", {});
-    const int cell = (kRight - kLeft) / 5, labelWidth = 150;
-    const char* const rows[2][5][2] = {
-        {{"車種", "車種"}, {"型式", "型式"}, {"排気量", "排気量"}, {"ミッション", "ミッション"}, {"車体色", "車体色"}},
-        {{"年式", "年式"}, {"車検満期", "車検満期"}, {"登録番号", "登録番号"}, {"走行距離", "走行距離"},
-         {"コメント", "コメント"}}};
+    // Cells as wide as their values usually are (9 points: 1.59 mm a byte), a 15 mm caption in each.
+    const int labelWidth = 150;
+    struct Cell {
+      const char* caption;
+      const char* field;
+      int width;
+    };
+    const Cell rows[2][5] = {{{"車種", "車種", 600},
+                              {"型式", "型式", 380},
+                              {"排気量", "排気量", 260},
+                              {"ミッション", "ミッション", 300},
+                              {"車体色", "車体色", 440}},
+                             {{"年式", "年式", 330},
+                              {"車検満期", "車検満期", 360},
+                              {"登録番号", "登録番号", 480},
+                              {"走行距離", "走行距離", 330},
+                              {"コメント", "コメント", 480}}};
     for (int r = 0; r < 2; ++r) {
       const int y = top + kHead + r * kRow;
-      for (int c = 0; c < 5; ++c) {
-        const int x = kLeft + c * cell;
-        b.caption(rows[r][c][0], x + 10, y + 14, 6);
-        b.text(rows[r][c][1], {x + labelWidth, y, x + cell, y + kRow});
-        if (c > 0) b.line(x, y, x, y + kRow);
+      int x = kLeft;
+      for (const Cell& c : rows[r]) {
+        b.caption(c.caption, x + 10, y + 14, 6);
+        b.text(c.field, {x + labelWidth, y, x + c.width, y + kRow});
+        if (x > kLeft) b.line(x, y, x, y + kRow);
+        x += c.width;
       }
       b.line(kLeft, y + kRow, kRight, y + kRow);
     }

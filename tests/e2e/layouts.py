@@ -210,7 +210,7 @@ def _gray(path, work, dpi=None):
 _DARK = bytes(0x58 if v < 128 else 0x2E for v in range(256))  # dark as "X", light as "."
 
 
-def ruled_lines(path, work, mm_per_pixel, dpi=None, shortest_mm=8):
+def ruled_lines(path, work, mm_per_pixel, dpi=None, shortest_mm=6):
     """The ruled lines of an image (or a PDF page at `dpi`): runs of dark pixels at least
     `shortest_mm` long, merged over neighbouring rows or columns. Each is (axis, at, start, end) in
     millimetres: axis "y" for a horizontal line at `at` from the top, "x" for a vertical one; `at`

@@ -119,6 +119,23 @@ def check_inside_boxes(words, rules, what):
                                  f"({x0:.1f}, {y0:.1f})–({x1:.1f}, {y1:.1f}) mm")
 
 
+def check_amounts_right_aligned(words, rules, what):
+    """Every amount with a separator ends 1.5 mm inside the right-hand rule of its box."""
+    worst = 0.0
+    for x0, y0, x1, y1, text in words:
+        if "," not in text or not text.lstrip("-").replace(",", "").isdigit():
+            continue
+        edges = [at for axis, at, a, b in rules if axis == "x" and a < y1 and y0 < b and at > x1 - 0.5]
+        if not edges:
+            raise RoadFailed(f"{what}: no box edge to the right of the amount {text!r}")
+        gap = min(edges) - x1 - 1.5
+        worst = max(worst, abs(gap))
+        if abs(gap) > 0.5:
+            raise RoadFailed(f"{what}: the amount {text!r} ends {min(edges) - x1:.2f} mm before its box's edge, "
+                             f"not 1.5 mm")
+    return worst
+
+
 @road
 def print_the_plain_paper_estimate():
     with Session("print-the-plain-paper-estimate", env={"VENDARO_TODAY": "2025-05-10"}) as s, PrinterQueue() as queue:
@@ -140,8 +157,10 @@ def print_the_plain_paper_estimate():
         on_paper = ruled_lines(printed, s.work, mm_per_pixel=25.4 / 300, dpi=300)
         worst = match_rules(want, on_paper, "on the queue")
         check_inside_boxes(sent, on_paper, "on the queue")
+        aligned = check_amounts_right_aligned(sent, on_paper, "on the queue")
         print(f"{len(want)} ruled lines on the queue's page: largest offset {worst['x']:+.2f} mm across, "
-              f"{worst['y']:+.2f} mm down; {len(sent)} words, each inside its box")
+              f"{worst['y']:+.2f} mm down; {len(sent)} words, each inside its box; amounts end 1.5 mm inside "
+              f"their box to {aligned:.2f} mm")
 
         # The paper printer's set saved (OK in 印刷機能修正), then the same layout to a PDF file.
         s.menu("編集", "印刷設定")

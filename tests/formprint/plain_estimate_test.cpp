@@ -51,6 +51,26 @@ TEST(PlainEstimateSheet, EveryItemPrintsInABoxOfItsOwnWithinTheMargins) {
   }
 }
 
+TEST(PlainEstimateSheet, TheLongestUsualValuesFitTheirBoxes) {
+  // Bytes of a value that must fit at the item's size: a half-width byte is half an em wide.
+  struct Case {
+    const char* expression;
+    int bytes;
+  };
+  const Case cases[] = {
+      {"氏名　様", 42},       {"^住所,　,前,52", 52}, {"^住所,　,後,52", 52}, {"自社名", 46},
+      {"自住所", 46},         {"車種", 26},           {"車体色", 16},          {"登録番号", 18},
+      {"コメント", 18},       {"オプション項目1", 40}, {"付属品項目1", 40},     {"#販売費用7\\0<販売項目7", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const auto& items = plainEstimateSheet().items;
+    const auto item = std::find_if(items.begin(), items.end(), [&](const SheetItem& i) { return i.expression == c.expression; });
+    ASSERT_NE(item, items.end());
+    EXPECT_LE(item->x + unitsOf(int64_t{c.bytes} * item->points * 50), tenthsToLayoutUnits(item->box.right));
+  }
+}
+
 TEST(PlainEstimateSheet, NoRuledLineRunsThroughAnItemsBoxOrOutsideTheMargins) {
   const PlainEstimateSheet& sheet = plainEstimateSheet();
   for (const RuledLine& l : sheet.lines) {
