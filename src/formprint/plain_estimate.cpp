@@ -361,6 +361,12 @@ bool isNewLayoutBook(LayoutTables& tables, const std::string& programDirectory) 
   return tables.layoutCount() == 0 && !fileExists(joinPath(programDirectory, "EsPrintName.INI"));
 }
 
+int plainEstimateRecord(LayoutTables& tables) {
+  for (int r = 1, count = tables.layoutCount(); r <= count; ++r)
+    if (tables.data().rowAt(r)[kPrintNameField].text == plainEstimateName()) return r;
+  return 0;
+}
+
 int installPlainEstimate(LayoutTables& tables, const std::string& programDirectory, std::string_view formJpeg) {
   const std::string image = joinPath(programDirectory, plainEstimateFormFileName());
   // The form holds nothing personal: it may stay readable by everyone, like the blank form.
@@ -368,6 +374,17 @@ int installPlainEstimate(LayoutTables& tables, const std::string& programDirecto
 
   LayoutList list;
   list.read(programDirectory);
+  // A book that holds it already (another seat of a shared book added it) only lists it.
+  if (const int held = plainEstimateRecord(tables)) {
+    std::vector<LayoutListEntry> entries = list.layouts();
+    entries.push_back({plainEstimateName(), std::to_string(held)});
+    entries.push_back({newLayoutName(), std::to_string(tables.layoutCount() + 1)});
+    list.setEntries(entries);
+    std::vector<std::string> names;
+    for (int r = 1; r <= tables.layoutCount(); ++r) names.push_back(tables.data().rowAt(r)[kPrintNameField].text);
+    list.writeByEditor(programDirectory, names);
+    return held;
+  }
   const PlainEstimateSheet& sheet = plainEstimateSheet();
   const int n = tables.layoutCount() + 1;
   {

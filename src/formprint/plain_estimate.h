@@ -78,10 +78,14 @@ bool listHasPlainEstimate(const LayoutList& list);
 /// True for a book that was never given a layout: no layout record and no layout list file.
 bool isNewLayoutBook(LayoutTables& tables, const std::string& programDirectory);
 
+/// The layout that holds the plain-paper estimate (by its name), or 0.
+int plainEstimateRecord(LayoutTables& tables);
+
 /// Adds the plain-paper estimate as one more layout (the book's own layouts keep their numbers
 /// and their place in the list, the new one comes after them), writes its form image `formJpeg`
 /// into the program directory unless a file of that name is there, and adds it to the layout list
-/// "EsPrintName.INI". The four tables change together or not at all. Returns its layout number.
+/// "EsPrintName.INI". The four tables change together or not at all. A book whose tables hold it
+/// already (another seat of a shared book added it) only has it listed. Returns its layout number.
 /// Throws FileError or TableError.
 int installPlainEstimate(LayoutTables& tables, const std::string& programDirectory, std::string_view formJpeg);
 

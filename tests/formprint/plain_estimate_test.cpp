@@ -154,6 +154,17 @@ TEST(PlainEstimateInstall, ABookWithLayoutsKeepsThemAndItsOrderAndGetsItAfterThe
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(image), {}), "the dealer's own");
 }
 
+TEST(PlainEstimateInstall, ABookThatHoldsItAlreadyOnlyListsIt) {
+  // A second seat of a shared book: the tables have it, this seat's list does not.
+  test::TempDir seat1, seat2, book;
+  auto tables = LayoutTables::open(book.path());
+  installPlainEstimate(*tables, seat1.path(), "form bytes");
+  EXPECT_EQ(plainEstimateRecord(*tables), 1);
+  EXPECT_EQ(installPlainEstimate(*tables, seat2.path(), "form bytes"), 1);
+  EXPECT_EQ(tables->layoutCount(), 1);
+  EXPECT_EQ(listLines(seat2), (std::vector<std::string>{plainEstimateName(), "1", cp("新規追加"), "2"}));
+}
+
 TEST(PlainEstimateInstall, ARefusalIsRemembered) {
   test::TempDir dir;
   EXPECT_FALSE(plainEstimateDeclined(dir.path()));

@@ -7,7 +7,12 @@
 namespace vendaro::formprint {
 
 bool givePlainEstimateToNewBook(LayoutTables& tables, const std::string& programDirectory) {
-  if (!isNewLayoutBook(tables, programDirectory)) return false;
+  if (!isNewLayoutBook(tables, programDirectory)) {
+    // A seat of a shared book that another seat gave it: listed here too, without asking.
+    LayoutList list;
+    list.read(programDirectory);
+    if (listHasPlainEstimate(list) || !plainEstimateRecord(tables)) return false;
+  }
   installPlainEstimate(tables, programDirectory, plainEstimateFormJpeg());
   return true;
 }
