@@ -6,9 +6,10 @@ them, and the same page to a PDF file with the paper printer's set saved is the 
 Places are measured on the page: the values by the document the program sent (its words sit at
 their places), the ruled lines by the ink of the page the queue printed and of the PDF file."""
 
+import os
 import unicodedata
 
-from harness import RoadFailed, Session, road
+from harness import RoadFailed, Session, road, wait_until
 from layouts import pdf_boxes, ruled_lines
 from printer import PrinterQueue
 
@@ -136,6 +137,36 @@ def check_amounts_right_aligned(words, rules, what):
     return worst
 
 
+def whole_pdf(path):
+    if not os.path.exists(path):
+        return False
+    with open(path, "rb") as f:
+        return b"%%EOF" in f.read()[-1024:]
+
+
+def same_page(s, as_pdf, how, sent, texts, want):
+    """The PDF file holds the queue's page: the same words within 0.5 mm, the form's rules where
+    the layout puts them, every word inside its box."""
+    in_file = pdf_boxes(as_pdf)
+    if sorted(read(w[4]) for w in in_file) != sorted(texts):
+        raise RoadFailed(f"{how}: the PDF file says {sorted(read(w[4]) for w in in_file)}, "
+                         f"the queue's page {sorted(texts)}")
+    far = 0.0
+    by_text = lambda w: (read(w[4]), w[1], w[0])
+    for q, f in zip(sorted(sent, key=by_text), sorted(in_file, key=by_text)):
+        far = max(far, abs(q[0] - f[0]), abs(q[1] - f[1]))
+        if abs(q[0] - f[0]) > 0.5 or abs(q[1] - f[1]) > 0.5:
+            raise RoadFailed(f"{how}: {q[4]!r} is at ({f[0]:.2f}, {f[1]:.2f}) mm in the PDF file and at "
+                             f"({q[0]:.2f}, {q[1]:.2f}) mm on the queue's page")
+    file_rules = ruled_lines(as_pdf, s.work, mm_per_pixel=25.4 / 300, dpi=300)
+    worst_file = match_rules(want, file_rules, how)
+    check_inside_boxes(in_file, file_rules, how)
+    aligned = check_amounts_right_aligned(in_file, file_rules, how)
+    print(f"{how}: words within {far:.2f} mm of the queue's page; ruled lines off by at most "
+          f"{worst_file['x']:+.2f} mm across, {worst_file['y']:+.2f} mm down; amounts to {aligned:.2f} mm")
+
+
+
 @road
 def print_the_plain_paper_estimate():
     with Session("print-the-plain-paper-estimate", env={"VENDARO_TODAY": "2025-05-10"}) as s, PrinterQueue() as queue:
@@ -173,24 +204,31 @@ def print_the_plain_paper_estimate():
         s.no_dialog("印刷機能修正")
         s.click(s.find(role="push button", name="ｷｬﾝｾﾙ", within=editor))
         s.no_dialog("印刷設定")
+        saved = s.read_setting("ToolEdit.INI")[:4]
+        if saved[:2] != ["25", "2"]:
+            raise RoadFailed(f"the set saved for the 1200-dpi queue reads {saved}")
+        print(f"the saved set: {saved}")
+        # "PDF ファイルに出力" in the print dialog, and vendaro-cli print form --pdf.
+        dialog_pdf = s.path("dialog.pdf")
+        s.menu("ﾌｧｲﾙ(F)", LAYOUT + "印刷")
+        dialog = s.dialog()
+        choice = s.find(role="combo box", within=dialog)
+        wait_until(f"the print dialog to offer the queue {queue.name}",
+                   lambda: queue.name in s.text(choice) or queue.name in (choice.name or ""), timeout=30)
+        s.pick(choice, "PDF ファイルに出力")
+        name = s.find(role="text", name="出力ファイル名(F):", within=dialog)
+        s.click(name)
+        s.key("ctrl+a")
+        s.type(dialog_pdf)
+        s.wait_text(name, dialog_pdf)
+        s.click(s.find(role="push button", name="印刷(P)", within=dialog))
+        s.no_dialog()
+        wait_until("the PDF file of the print dialog", lambda: whole_pdf(dialog_pdf), timeout=30)
         s.quit_program(answer=None)
-        print(f"the saved set: {s.read_setting('ToolEdit.INI')[:4]}")
-        as_pdf = s.path("estimate.pdf")
-        s.cli("print", "form", "--layout", "1", "--pdf", as_pdf)
-        in_file = pdf_boxes(as_pdf)
-        if sorted(read(w[4]) for w in in_file) != sorted(texts):
-            raise RoadFailed(f"the PDF file says {sorted(read(w[4]) for w in in_file)}, the queue's page {sorted(texts)}")
-        far = 0.0
-        for q, f in zip(sorted(sent, key=lambda w: (w[4], w[1], w[0])), sorted(in_file, key=lambda w: (w[4], w[1], w[0]))):
-            far = max(far, abs(q[0] - f[0]), abs(q[1] - f[1]))
-            if abs(q[0] - f[0]) > 0.5 or abs(q[1] - f[1]) > 0.5:
-                raise RoadFailed(f"{q[4]!r} is at ({f[0]:.2f}, {f[1]:.2f}) mm in the PDF file and at "
-                                 f"({q[0]:.2f}, {q[1]:.2f}) mm on the queue's page")
-        file_rules = ruled_lines(as_pdf, s.work, mm_per_pixel=25.4 / 300, dpi=300)
-        worst_file = match_rules(want, file_rules, "in the PDF file")
-        check_inside_boxes(in_file, file_rules, "in the PDF file")
-        print(f"the PDF file: words within {far:.2f} mm of the queue's page; ruled lines off by at most "
-              f"{worst_file['x']:+.2f} mm across, {worst_file['y']:+.2f} mm down")
+        cli_pdf = s.path("estimate.pdf")
+        s.cli("print", "form", "--layout", "1", "--pdf", cli_pdf)
+        for as_pdf, how in ((dialog_pdf, "PDF ファイルに出力"), (cli_pdf, "vendaro-cli print form --pdf")):
+            same_page(s, as_pdf, how, sent, texts, want)
 
 
 if __name__ == "__main__":
