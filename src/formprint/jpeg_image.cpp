@@ -98,7 +98,7 @@ RgbImage decodeJpegFile(const std::string& path) {
   return std::move(state->image);
 }
 
-void writeWhiteJpeg(const std::string& path, int width, int height) {
+std::string encodeJpeg(const RgbImage& image) {
   unsigned char* bytes = nullptr;
   unsigned long size = 0;
   jpeg_compress_struct info;
@@ -106,21 +106,31 @@ void writeWhiteJpeg(const std::string& path, int width, int height) {
   info.err = jpeg_std_error(&errors);  // the library's own errors cannot occur for these settings
   jpeg_create_compress(&info);
   jpeg_mem_dest(&info, &bytes, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
+  info.image_width = static_cast<JDIMENSION>(image.width);
+  info.image_height = static_cast<JDIMENSION>(image.height);
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 90, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(std::size_t(width) * 3, 0xFF);
-  JSAMPROW rowPointer = row.data();
-  while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, &rowPointer, 1);
+  const std::size_t stride = std::size_t(image.width) * 3;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<unsigned char*>(image.pixels.data()) + stride * info.next_scanline;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  std::unique_ptr<unsigned char, decltype(&std::free)> image(bytes, &std::free);
+  std::unique_ptr<unsigned char, decltype(&std::free)> owned(bytes, &std::free);
+  return std::string(reinterpret_cast<const char*>(owned.get()), size);
+}
+
+void writeWhiteJpeg(const std::string& path, int width, int height) {
+  RgbImage white;
+  white.width = width;
+  white.height = height;
+  white.pixels.assign(std::size_t(width) * 3 * std::size_t(height), 0xFF);
   // The blank form holds nothing personal: it may stay readable by everyone.
-  writeFileWhole(path, std::string_view(reinterpret_cast<const char*>(image.get()), size), 0644);
+  writeFileWhole(path, encodeJpeg(white), 0644);
 }
 
 const std::string& blankFormFileName() {

@@ -25,6 +25,9 @@ class ImageError : public std::runtime_error {
 /// not a whole JPEG image.
 RgbImage decodeJpegFile(const std::string& path);
 
+/// The JPEG file of an image, at quality 90.
+std::string encodeJpeg(const RgbImage& image);
+
 /// Writes a white JPEG of the given size in pixels. Throws FileError.
 void writeWhiteJpeg(const std::string& path, int width, int height);
 

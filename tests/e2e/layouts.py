@@ -36,11 +36,17 @@ def add_layout(s, name, items, paper=(210, 297), continuous=False, form=None):
 
 
 def write_list(s, names):
-    """The layout list naming layouts 1, 2, ... in that order."""
+    """The layout list naming the layouts of those names in that order, then the layouts the book
+    already had (a new book has the plain-paper estimate) in record order."""
+    data = sqlite3.connect(s.path("CARDATA", "EsPrtData.DB"))
+    records = [bytes(r[0] or b"").decode("cp932") for r in data.execute('SELECT "印刷名" FROM records ORDER BY rid')]
+    data.close()
+    order = [records.index(name) + 1 for name in names]
+    order += [n for n in range(1, len(records) + 1) if n not in order]
     lines = []
-    for n, name in enumerate(names, start=1):
-        lines += [name, str(n)]
-    s.write_setting("EsPrintName.INI", lines + ["新規追加", str(len(names) + 1)])
+    for n in order:
+        lines += [records[n - 1], str(n)]
+    s.write_setting("EsPrintName.INI", lines + ["新規追加", str(len(records) + 1)])
 
 
 def stored_positions(s, item):
@@ -73,7 +79,13 @@ def new_layout(s, name, paper):
     the editor, its item panel and the item number label (at 1)."""
     s.menu("編集(E)", "印刷設定")
     names = s.dialog("印刷名")
-    s.wait_text(s.find(role="combo box", within=names), "新規追加")
+    # The dialog offers the first layout; 新規追加 is the last entry of its list.
+    choice = s.find(role="combo box", within=names)
+    s.click(choice)
+    s.key("alt+Down")
+    s.key("End")
+    s.key("Return")
+    s.wait_text(choice, "新規追加")
     s.click(s.find(role="push button", name="OK", within=names))
     s.no_dialog("印刷名")
     editor = s.dialog("印刷設定")
@@ -166,3 +178,57 @@ def ruled_form(path, lines_mm, paper=(210, 297), dpi=300, thick_mm=0.4):
     subprocess.run(["convert", "-size", f"{width}x{height}", "xc:white", "-fill", "black", *draws, "-quality", "95",
                     path], check=True)
     return width, height
+
+
+def pdf_boxes(path):
+    """The words of the first page of a PDF file as (xMin, yMin, xMax, yMax, text) in millimetres
+    from the page's top-left corner, the text read as a person reads it (NFKC)."""
+    html = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", path, "-"], capture_output=True, text=True,
+                          check=True).stdout
+    mm = 25.4 / 72
+    out = []
+    for m in re.finditer(r'<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>',
+                         html):
+        out.append((float(m.group(1)) * mm, float(m.group(2)) * mm, float(m.group(3)) * mm, float(m.group(4)) * mm,
+                    unicodedata.normalize("NFKC", m.group(5))))
+    return out
+
+
+def _gray(path, work, dpi=None):
+    """(width, height, pixels) of an image file or of a PDF's first page rendered at `dpi`."""
+    root = os.path.join(work, "rules")
+    if dpi:
+        subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", path, root], check=True)
+    else:
+        subprocess.run(["convert", path, "-colorspace", "gray", "-depth", "8", root + ".pgm"], check=True)
+    with open(root + ".pgm", "rb") as f:
+        data = f.read()
+    m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    return int(m.group(1)), int(m.group(2)), data[m.end():]
+
+
+_DARK = bytes(0x58 if v < 128 else 0x2E for v in range(256))  # dark as "X", light as "."
+
+
+def ruled_lines(path, work, mm_per_pixel, dpi=None, shortest_mm=6):
+    """The ruled lines of an image (or a PDF page at `dpi`): runs of dark pixels at least
+    `shortest_mm` long, merged over neighbouring rows or columns. Each is (axis, at, start, end) in
+    millimetres: axis "y" for a horizontal line at `at` from the top, "x" for a vertical one; `at`
+    is the middle of the line's thickness."""
+    width, height, pixels = _gray(path, work, dpi)
+    run = re.compile(rb"X{%d,}" % max(2, int(shortest_mm / mm_per_pixel)))
+    found = []
+    for axis, count, strip in (("y", height, lambda i: pixels[i * width:(i + 1) * width]),
+                               ("x", width, lambda i: pixels[i::width])):
+        open_runs = {}
+        for i in range(count + 1):
+            runs = [(m.start(), m.end()) for m in run.finditer(strip(i).translate(_DARK))] if i < count else []
+            still = {}
+            for a, b in runs:
+                key = next((k for k in open_runs if k[0] < b and a < k[1]), None)
+                first = open_runs.pop(key) if key else i
+                still[(a, b)] = first
+            for (a, b), first in open_runs.items():
+                found.append((axis, (first + i - 1) / 2 * mm_per_pixel, a * mm_per_pixel, b * mm_per_pixel))
+            open_runs = still
+    return found

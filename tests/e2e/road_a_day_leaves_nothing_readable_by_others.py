@@ -10,10 +10,11 @@ import subprocess
 
 from harness import RoadFailed, Session, road, wait_until
 
-# Files that hold nothing personal and may stay readable: the blank form, and the toolkit's own
+# Files that hold nothing personal and may stay readable: the blank form and the plain-paper
+# estimate's form, and the toolkit's own
 # record of the file dialog's last folder (in the configuration directory beside the program's
 # window placements).
-NOT_PERSONAL = {"白地.jpg", "QtProject.conf"}
+NOT_PERSONAL = {"白地.jpg", "見積書（Ａ４普通紙）.jpg", "QtProject.conf"}
 
 
 def modes_open_to_others(top):

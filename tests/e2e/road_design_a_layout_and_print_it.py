@@ -138,9 +138,10 @@ def design_a_layout_and_print_it():
             raise RoadFailed("printed away from the layout's places: " + "; ".join(misplaced))
 
         s.quit_program(answer=None)
-        # The layout is listed under its name, before the entry for a new one.
+        # The layout is listed under its name after the plain-paper estimate the new book began
+        # with, before the entry for a new one.
         listed = s.read_setting("EsPrintName.INI")
-        if listed != [LAYOUT_NAME, "1", "新規追加", "2"]:
+        if listed != ["見積書（Ａ４普通紙）", "1", LAYOUT_NAME, "2", "新規追加", "3"]:
             raise RoadFailed(f"the layout list reads {listed!r}")
 
 

@@ -1,9 +1,9 @@
 """A new dealer follows the manual's first day (the chapter はじめての日) on a new program directory,
 step by step as written: the company information asked at the first start, Japan Post's list
 imported from the File menu, the first estimate typed (date from the calendar, address from the
-postal code, name, body price) and saved, a layout made in 印刷設定, and the estimate printed on a
-form with it. The sheet that comes out of the printer queue carries the customer, the quoted
-amount and the company name."""
+postal code, name, body price) and saved, printed on the ready plain-paper estimate, then a layout
+made in 印刷設定 and the estimate printed with it. The sheets that come out of the printer queue
+carry the customer, the quoted amount and the company name."""
 
 import os
 import shutil
@@ -65,7 +65,18 @@ def first_day_as_the_manual_tells():
         s.wait_text(s.find(description="件数"), "1")
         s.screenshot("first-estimate")
 
-        # 手順 5: 編集, 印刷設定, 新規追加; name, A4, 修正モード, the items; OK(Y).
+        # 手順 5: ﾌｧｲﾙ, 見積書（Ａ４普通紙）印刷, the printer, 印刷: the ready layout of a new book.
+        s.menu("ﾌｧｲﾙ(F)", "見積書（Ａ４普通紙）印刷")
+        queue.print_in_dialog(s, s.dialog())
+        s.no_dialog()
+        queue.wait_job_pdf()
+        printed = queue.sent_text()
+        for text in (CUSTOMER.replace(" ", "") + "様", COMPANY.replace(" ", ""), "お見積金額", "1,650,000", "車両本体価格",
+                     "1,500,000"):
+            if text not in printed:
+                raise RoadFailed(f"{text!r} is not on the plain-paper estimate: {printed!r}")
+
+        # 手順 6: 編集, 印刷設定, 新規追加; name, A4, 修正モード, the items; OK(Y); then its print command.
         editor, left, number = new_layout(s, LAYOUT, (210, 297))
         for k, item in enumerate(ITEMS, start=1):
             if k > 1:
@@ -74,8 +85,6 @@ def first_day_as_the_manual_tells():
         s.screenshot("layout")
         s.click(s.find(role="push button", name="OK(&Y)", within=editor))
         s.no_dialog("印刷設定")
-
-        # 手順 6: ﾌｧｲﾙ, the layout's print command, the printer, 印刷.
         s.menu("ﾌｧｲﾙ(F)", f"{LAYOUT}印刷")
         queue.print_in_dialog(s, s.dialog())
         s.no_dialog()

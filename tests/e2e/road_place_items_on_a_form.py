@@ -16,7 +16,7 @@ def cp932(text):
 
 
 def make_layout(s):
-    """Layout 1: A4, two items, as the layout tables hold them."""
+    """Layout 2: A4, two items, as the layout tables hold them."""
     data = sqlite3.connect(s.path("CARDATA", "EsPrtData.DB"))
     data.execute('INSERT INTO records ("印刷名", "印刷フォームの印刷", "印刷サイズＸ", "印刷サイズＹ", "日付の表示", '
                  '"項目1", "項目2") VALUES (?, ?, 210, 297, ?, ?, ?)',
@@ -29,12 +29,13 @@ def make_layout(s):
         db.execute(f'INSERT INTO records ("{column}1", "{column}2") VALUES (?, ?)', values)
         db.commit()
         db.close()
-    s.write_setting("EsPrintName.INI", [NAME, "1", "新規追加", "2"])
+    # Listed first, before the plain-paper estimate the new book began with (layout 1).
+    s.write_setting("EsPrintName.INI", [NAME, "2", "見積書（Ａ４普通紙）", "1", "新規追加", "3"])
 
 
 def stored(s, table, column):
     db = sqlite3.connect(s.path("CARDATA", table))
-    row = db.execute(f'SELECT "{column}1", "{column}2" FROM records ORDER BY rid').fetchone()
+    row = db.execute(f'SELECT "{column}1", "{column}2" FROM records ORDER BY rid').fetchall()[1]
     db.close()
     return row
 

@@ -18,7 +18,13 @@ def print_a_calibration_sheet():
         s.wait_main_window()
         s.menu("編集", "印刷設定")
         chooser = s.dialog("印刷名")
-        s.click(s.find(role="push button", name="OK", within=chooser))  # 新規追加
+        choice = s.find(role="combo box", within=chooser)
+        s.click(choice)
+        s.key("alt+Down")
+        s.key("End")  # 新規追加, after the plain-paper estimate the new book began with
+        s.key("Return")
+        s.wait_text(choice, "新規追加")
+        s.click(s.find(role="push button", name="OK", within=chooser))
         editor = s.dialog("印刷設定")
         s.click(s.find(role="push button", name="印刷機能修正", within=editor))
         tool = s.dialog("印刷機能修正")
@@ -66,13 +72,13 @@ def print_a_calibration_sheet():
         s.click(s.find(role="push button", name="ｷｬﾝｾﾙ", within=editor))
         s.no_dialog("印刷設定")
         s.quit_program(answer=None)
-        if s.read_setting("EsPrintName.INI") != ["新規追加", "1"]:
+        if s.read_setting("EsPrintName.INI") != ["見積書（Ａ４普通紙）", "1", "新規追加", "2"]:
             raise RoadFailed(f"the layout list reads {s.read_setting('EsPrintName.INI')}")
         db = sqlite3.connect(s.path("CARDATA", "EsPrtData.DB"))
         count = db.execute("SELECT COUNT(*) FROM records").fetchone()[0]
         db.close()
-        if count != 0:
-            raise RoadFailed(f"the cancelled new layout left {count} layout records")
+        if count != 1:
+            raise RoadFailed(f"the cancelled new layout left {count} layout records beside the plain-paper estimate")
 
 
 if __name__ == "__main__":

@@ -849,3 +849,53 @@ TEST(ToolEdit, SeveralPrintersOfferTheirNamesAndTheOtherSets) {
 
 }  // namespace
 }  // namespace vendaro::formprint::ui
+
+namespace vendaro::formprint::ui {
+namespace {
+
+TEST_F(FormPrintTest, ANewBookPrintsThePlainPaperEstimateFromTheStart) {
+  addEstimates({"山田"});
+  writeSettingsLines(dir.file("User.INI"), {cp("東京都"), cp("ベンダロ自動車")});
+  open();
+  form->Timer1Timer();  // a new book has it already: nothing is asked
+  EXPECT_EQ(form->menuItem(QStringLiteral("Print1"))->text(), u8("見積書（Ａ４普通紙）印刷"));
+  EXPECT_EQ(slurp(dir.file("EsPrintName.INI")), cp("見積書（Ａ４普通紙）\r\n1\r\n新規追加\r\n2\r\n"));
+  EXPECT_TRUE(QImage(QString::fromUtf8(dir.file("見積書（Ａ４普通紙）.jpg").c_str())).width() > 0);
+  const std::string pdf = dir.file("estimate.pdf");
+  printToPdf(pdf);
+  form->menuItem(QStringLiteral("Print1"))->trigger();
+  const test::PdfText text = test::readPdfText(pdf);
+  for (const char* shown : {"山田", "1,234,567", "お見積金額", "ベンダロ自動車"}) EXPECT_NE(word(text, shown), nullptr) << shown;
+}
+
+/// A book begun before the plain-paper estimate: one layout of its own, listed.
+class OlderBookTest : public FormPrintTest {
+ protected:
+  /// Starts the book, answers the offer, checks the list, and starts it again.
+  void answerTheOffer(bool yes, const char* listAfter) {
+    addLayout(1, {{"印刷名", "注文書"}}, {{"氏名", 10, 10, 10}});
+    writeList({"注文書", "1", "新規追加", "2"});
+    writeSettingsLines(dir.file("User.INI"), {cp("東京都")});
+    open();
+    dialogs.confirms.push_back(yes);
+    form->Timer1Timer();
+    EXPECT_TRUE(dialogs.confirms.empty());
+    EXPECT_EQ(slurp(dir.file("EsPrintName.INI")), cp(listAfter));
+    EXPECT_EQ(form->menuItem(QStringLiteral("Print2"))->isVisible(), yes);
+    EXPECT_EQ(editor()->tables().layoutCount(), yes ? 2 : 1);
+    form.reset();
+    open();
+    form->Timer1Timer();  // not asked again either way: a question here would fail the test
+  }
+};
+
+TEST_F(OlderBookTest, AYesAddsThePlainPaperEstimateAfterItsOwnLayouts) {
+  answerTheOffer(true, "注文書\r\n1\r\n見積書（Ａ４普通紙）\r\n2\r\n新規追加\r\n3\r\n");
+}
+
+TEST_F(OlderBookTest, ANoIsRememberedAndChangesNothing) {
+  answerTheOffer(false, "注文書\r\n1\r\n新規追加\r\n2\r\n");
+}
+
+}  // namespace
+}  // namespace vendaro::formprint::ui

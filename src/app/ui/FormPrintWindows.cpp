@@ -6,6 +6,12 @@
 #include "formprint/ui/CarPrtForm.h"
 #include "formprint/ui/FieldSelectDlg.h"
 #include "formprint/ui/FormPrinting.h"
+#include "formprint/ui/PlainEstimateForm.h"
+#include "formprint/plain_estimate.h"
+#include "platform/settings_file.h"
+#include "platform/table/cursor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "formprint/ui/PrintSelectDlg.h"
 #include "formprint/ui/ToolEdit.h"
 #include "prefs/ui/RestorePos.h"
@@ -23,6 +29,13 @@ void createFormPrintWindows(TEstimateDataForm& form, const std::string& programD
   auto* printName = new TSelectDlg(programDirectory, &form);
   auto* printOrder = new TPrintSlctDlg(programDirectory, &form);
 
+  // A new book starts with the estimate on plain paper, before the print menu is built from the list.
+  try {
+    if (formprint::givePlainEstimateToNewBook(editor->tables(), programDirectory)) editor->rereadLayoutList();
+  } catch (const std::exception& e) {
+    vendaro::ui::dialogs().message(&form, vendaro::ui::toQ(e.what()));
+  }
+
   std::array<QAction*, 10> printMenu{};
   for (int k = 1; k <= 10; ++k) printMenu[std::size_t(k - 1)] = form.menuItem(QStringLiteral("Print%1").arg(k));
   auto* printing = new FormPrinting(&form, form.dataSource(), form.companyFields(), programDirectory,
@@ -39,6 +52,23 @@ void createFormPrintWindows(TEstimateDataForm& form, const std::string& programD
   // On the first tick, after the steps before it: several printers offer the printer choices.
   form.firstTickSteps.push_back([printerSettings] {
     printerSettings->detectPrinters(QPrinterInfo::availablePrinterNames());
+    return true;
+  });
+  // A book begun before the estimate on plain paper came is offered it once; its own layouts stay.
+  TEstimateDataForm* main = &form;
+  form.firstTickSteps.push_back([main, editor, printing, programDirectory] {
+    try {
+      if (!formprint::shouldOfferPlainEstimate(programDirectory)) return true;
+      if (!vendaro::ui::dialogs().confirm(main, vendaro::ui::toQ(formprint::plainEstimateQuestion()))) {
+        formprint::rememberPlainEstimateDeclined(programDirectory);
+        return true;
+      }
+      formprint::installPlainEstimate(editor->tables(), programDirectory, formprint::plainEstimateFormJpeg());
+      editor->rereadLayoutList();
+      printing->buildPrintMenu();
+    } catch (const std::exception& e) {
+      vendaro::ui::dialogs().message(main, vendaro::ui::toQ(e.what()));
+    }
     return true;
   });
 }

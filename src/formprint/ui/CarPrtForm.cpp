@@ -91,6 +91,8 @@ void message(QWidget* parent, const std::exception& e) { vendaro::ui::dialogs().
 
 }  // namespace
 
+void TCarPrintForm::rereadLayoutList() { list_.read(programDirectory_); }
+
 TCarPrintForm::TCarPrintForm(const std::string& programDirectory, const std::string& cardataDirectory,
                              const table::Cursor& estimates, const CompanyFields* company, QWidget* parent)
     : QDialog(parent), programDirectory_(programDirectory) {

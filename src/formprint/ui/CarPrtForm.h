@@ -38,6 +38,8 @@ class TCarPrintForm : public QDialog {
   ~TCarPrintForm() override;
 
   LayoutTables& tables() { return *tables_; }
+  /// Reads the layout list again into the editor's copy, after a layout was added beside it.
+  void rereadLayoutList();
   /// The face of every print item (CP932).
   const std::string& fontFace() const { return face_; }
   /// The preview's reduction: the text of ScaleComboBox, where 0, a negative number or one above 5
