@@ -445,6 +445,53 @@ TEST_F(PricingTest, TheRateDialogWritesZeiIniOnOkAlone) {
   EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
+TEST_F(PricingTest, TheRoundingChosenTaxesChangedFiguresAndOldQuotesKeepTheirs) {
+  // A quote made while the company truncated: 1,999 at 10 % is 199.9 yen of tax, stored as 199.
+  seed({{"車両価格6", 1999}, {"車両消費税6", 199}, {"車両合計", 1999}, {"車両消費税", 199}, {"販売合計", 2198},
+        {"見積金額", 2198}});
+  put(dir.file("Zei.INI"), "10\r\n");  // written before the rounding could be chosen
+  open();
+  auto* zei = window<TZeiSetForm>();
+  ASSERT_NE(zei, nullptr);
+  EXPECT_EQ(zei->rounding(), pricing::TaxRounding::Down);
+  EXPECT_EQ(zei->RoundingBox->currentText(), u8("切り捨て"));
+  // Cancel keeps the rounding as it was; OK takes it and writes it under the rate.
+  for (const bool ok : {false, true}) {
+    dialogs.modals.push_back([ok](QDialog& d) {
+      auto& z = static_cast<TZeiSetForm&>(d);
+      z.RoundingBox->setCurrentText(u8("四捨五入"));
+      (ok ? z.OKBtn : z.CancelBtn)->click();
+      return d.result();
+    });
+    form->menuItem(QStringLiteral("N8"))->trigger();
+    EXPECT_EQ(zei->rounding(), ok ? pricing::TaxRounding::Nearest : pricing::TaxRounding::Down);
+    if (!ok) {
+      EXPECT_EQ(slurp(dir.file("Zei.INI")), "10\r\n");
+    }
+  }
+  EXPECT_EQ(slurp(dir.file("Zei.INI")), "10\r\n" + cp("四捨五入") + "\r\n");
+  // Shown, clicked through and saved, the old quote keeps its truncated tax.
+  leave("DBEdit9", "DBMemo8");
+  ASSERT_TRUE(form->dataSource().startEdit());
+  ASSERT_TRUE(form->dataSource().post());
+  EXPECT_EQ(at("車両消費税6"), 199);
+  EXPECT_EQ(at("見積金額"), 2198);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('|')).toStdString();
+  // A changed figure takes the whole quote to the rounding chosen, and says so naming both.
+  typeAndLeave("DBEdit9", QStringLiteral("2999"), "DBMemo8");
+  EXPECT_EQ(at("車両消費税6"), 300);  // 299.9
+  EXPECT_EQ(at("見積金額"), 3299);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(u8("切り捨て")) && dialogs.shown[0].contains(u8("四捨五入")))
+      << dialogs.shown[0].toStdString();
+  // A new quote is taxed by the rounding from its first figure, without a word.
+  ASSERT_TRUE(form->dataSource().post());
+  ASSERT_TRUE(form->dataSource().insert());
+  typeAndLeave("DBEdit1", QStringLiteral("1995"), "DBEdit2");
+  EXPECT_EQ(at("車両消費税3"), 200);  // 199.5
+  EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
 TEST_F(PricingTest, TheDiscountDialogOffersTheTrailingDigitsAndTakesAChoice) {
   seed({{"車両価格1", 1000000}, {"車両価格3", 1000000}, {"車両消費税3", 50000}, {"車両合計", 1000000},
         {"車両消費税", 50000}, {"諸費用合計", 184567}, {"販売合計", 1234567}, {"見積金額", 1234567}});

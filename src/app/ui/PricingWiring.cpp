@@ -118,12 +118,12 @@ void DBEdit75DblClick(TEstimateDataForm& form, pricing::ui::TServDlg& dialog, pr
     dialogs().message(&form, staleMessage());
     return;
   }
-  const int32_t rate = zei.rate();
+  const pricing::TaxRule rule(zei.rate(), zei.rounding());
   QString refused;
   std::optional<pricing::DiscountOutcome> outcome;
   recalculate(form, u8("お見積金額"), [&](table::Cursor& cursor) {
     try {
-      outcome = pricing::applyDiscount(cursor, *target, rate);
+      outcome = pricing::applyDiscount(cursor, *target, rule);
     } catch (const pricing::DiscountRefused& e) {
       refused = toQ(e.what());
     }
@@ -150,16 +150,17 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
   TEstimateDataForm* f = &form;
   if (auto* zei = windows.zei) {
     // One set of recalculations for the window: it remembers one that failed until the figures fit.
-    auto amounts = std::make_shared<pricing::Amounts>(form.estimates(), [zei] { return zei->rate(); });
+    auto amounts = std::make_shared<pricing::Amounts>(
+        form.estimates(), [zei] { return pricing::TaxRule(zei->rate(), zei->rounding()); });
     auto staleHint = std::make_shared<bool>(false);  // the status bar shows a figure too large
     auto settle = [f, amounts, staleHint] {
       if (amounts->stale() || !*staleHint) return;
       *staleHint = false;
       f->showFigureHint(QString());
     };
-    // The rates the taxes of the stored estimate on the sheet were computed at, read while it is
-    // shown unchanged; nothing for a new estimate, or once a change has been said.
-    auto storedRates = std::make_shared<std::optional<std::vector<int32_t>>>();
+    // The rates and roundings the taxes of the stored estimate on the sheet were computed by, read
+    // while it is shown unchanged; nothing for a new estimate, or once a change has been said.
+    auto storedRates = std::make_shared<std::optional<std::vector<pricing::TaxRule>>>();
     // Every amount box recalculates what depends on it when it is left with another value; a
     // click through a box of a quote the customer already has changes nothing.
     for (const auto& [name, handler] : pricing::Amounts::exitHandlers()) {
@@ -168,24 +169,21 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
       auto run = handler;
       QObject::connect(edit, &vendaro::ui::DBEdit::exit, &form, [f, edit, zei, amounts, staleHint, settle, run, storedRates] {
         if (!edit->changedWhenLeft()) return;
-        const int32_t today = zei->rate();
-        const std::optional<std::vector<int32_t>> before = *storedRates;
+        const pricing::TaxRule today(zei->rate(), zei->rounding());
+        const std::optional<std::vector<pricing::TaxRule>> before = *storedRates;
         if (!recalculate(*f, edit->caption(), [&](table::Cursor&) { ((*amounts).*run)(); })) {
           if (amounts->stale()) *staleHint = true;
           settle();
           return;
         }
         settle();
-        // A quote made at another rate is recalculated at today's rate: said, not done silently.
-        if (!before || std::find(before->begin(), before->end(), today) != before->end()) return;
+        // A quote made at another rate or rounding is recalculated by today's: said, not done
+        // silently.
+        if (!before) return;
+        const auto notice = pricing::recalculatedNotice(*before, today);
+        if (!notice) return;
         *storedRates = std::nullopt;
-        dialogs().message(f, before->empty()
-                                 ? u8("この見積の消費税は、いまの税率 %1% で計算した額と違っていました。"
-                                      "金額が変わったため、%1% で計算し直しました。").arg(today)
-                                 : u8("この見積は消費税率 %1% で計算されていました。"
-                                      "金額が変わったため、いまの税率 %2% で計算し直しました。")
-                                       .arg(before->front())
-                                       .arg(today));
+        dialogs().message(f, toQ(*notice));
       });
     }
     auto readRates = [f, storedRates] {
@@ -194,7 +192,7 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
           *storedRates = std::nullopt;
           if (f->estimates().eof() && f->estimates().bof()) break;  // no estimate shown
           try {
-            *storedRates = pricing::ratesOfStoredTaxes(f->estimates());
+            *storedRates = pricing::rulesOfStoredTaxes(f->estimates());
           } catch (const std::exception&) {
             // Unreadable figures are not recalculated anyway: there is nothing to say.
           }
