@@ -9,9 +9,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 #include "pricing/amounts.h"
+#include "pricing/credit.h"
 #include "pricing/discount.h"
 #include "pricing/pick_lists.h"
 #include "pricing/ui/CarTaxListForm.h"
+#include "pricing/ui/CreditDlg.h"
 #include "pricing/ui/ListEdit.h"
 #include "pricing/ui/ServiceDlg.h"
 #include "pricing/ui/ZeiSForm.h"
@@ -132,6 +134,25 @@ void DBEdit75DblClick(TEstimateDataForm& form, pricing::ui::TServDlg& dialog, pr
   if (outcome && !outcome->exact()) form.showFigureHint(toQ(pricing::inexactDiscountHint(*outcome)));
 }
 
+/// The credit plans of the current estimate: the dialog opens on its quoted amount, and OK puts
+/// the plans chosen into its plan fields; cancel changes nothing.
+void N22Click(TEstimateDataForm& form, pricing::ui::TCreditDlg& dialog) {
+  if (!form.dataSource().updateRecord()) return;
+  table::Cursor& c = form.estimates();
+  if (c.state() == table::Cursor::State::Browse && c.eof() && c.bof()) {
+    dialogs().message(&form, u8("クレジットを計算する見積がありません。見積を入力してから選んでください。"));
+    return;
+  }
+  dialog.setQuote(c.integer(sjis::lit("見積金額")));
+  if (dialogs().exec(dialog) != QDialog::Accepted) return;
+  form.dataSource().run([&dialog](table::Cursor& cursor) {
+    for (int plan = 1; plan <= 2; ++plan) {
+      if (!dialog.fills(plan)) continue;
+      if (const auto computed = dialog.planFor(plan)) pricing::fillPlan(cursor, plan, *computed, dialog.bonusesPerYear(plan));
+    }
+  });
+}
+
 }  // namespace
 
 void loadPickLists(TEstimateDataForm& form) {
@@ -238,6 +259,11 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
     QAction* n20 = form.menuItem(QStringLiteral("N20"));
     n20->setEnabled(true);
     QObject::connect(n20, &QAction::triggered, &form, [tax] { dialogs().exec(*tax); });
+  }
+  if (auto* credit = windows.credit) {
+    QAction* n22 = form.menuItem(QStringLiteral("N22"));
+    n22->setEnabled(true);
+    QObject::connect(n22, &QAction::triggered, &form, [f, credit] { N22Click(*f, *credit); });
   }
   if (auto* insure = windows.insure) {
     QAction* n21 = form.menuItem(QStringLiteral("N21"));
