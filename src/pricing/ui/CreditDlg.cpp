@@ -122,7 +122,7 @@ void TCreditDlg::buildPlan(int plan, int payments) {
   p.result->setObjectName(QStringLiteral("Plan%1Result").arg(plan));
   p.result->setWordWrap(true);
   p.result->setMinimumWidth(fontMetrics().horizontalAdvance(u8("分割支払金合計　2,000,000,000円")));
-  p.result->setMinimumHeight(fontMetrics().lineSpacing() * 5);
+  p.result->setMinimumHeight(fontMetrics().lineSpacing() * 6);  // five lines at most, with room
   p.result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   p.result->setTextInteractionFlags(Qt::TextSelectableByMouse);
   form->addRow(p.result);
