@@ -557,6 +557,14 @@ TEST_F(PricingTest, TheCreditDialogFillsBothPlansOnOkAndNothingOnCancel) {
   EXPECT_EQ(edit("DBEdit43")->text(), QStringLiteral("30,375"));
 }
 
+TEST_F(PricingTest, TheCreditDialogNeedsAnEstimate) {
+  open();  // an empty book
+  form->menuItem(QStringLiteral("N22"))->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith(u8("クレジットを計算する見積がありません"))) << dialogs.shown[0].toStdString();
+  EXPECT_EQ(form->estimates().state(), table::Cursor::State::Browse);
+}
+
 TEST_F(PricingTest, TheDiscountDialogOffersTheTrailingDigitsAndTakesAChoice) {
   seed({{"車両価格1", 1000000}, {"車両価格3", 1000000}, {"車両消費税3", 50000}, {"車両合計", 1000000},
         {"車両消費税", 50000}, {"諸費用合計", 184567}, {"販売合計", 1234567}, {"見積金額", 1234567}});
