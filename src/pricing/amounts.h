@@ -2,12 +2,13 @@
 // The recalculation of an estimate's money figures: the vehicle line taxes, the sub-totals, the
 // grand total and the quoted amount, run when the user leaves an amount box.
 //
-// Every figure is a signed 32-bit whole number of yen; a tax is amount × rate ÷ 100, rounded to the
-// yen as the company chose (truncated toward zero unless it chose otherwise). A recalculation works on a staged copy of the figures it touches: sums and products
-// are taken in 64 bits, and when any figure it would write leaves the 32-bit range it stops with
-// AmountTooLarge before a single field of the record is written. Whatever box it runs for, a
-// recalculation computes every tax of the estimate at the rate in effect, so an estimate never
-// holds taxes of two rates; estimates nobody recalculates keep their figures.
+// Every figure is a signed 32-bit whole number of yen; a tax is amount × rate ÷ 100, rounded to
+// the yen as the company chose (truncated toward zero unless it chose otherwise). A recalculation
+// works on a staged copy of the figures it touches: sums and products are taken in 64 bits, and
+// when any figure it would write leaves the 32-bit range it stops with AmountTooLarge before a
+// single field of the record is written. Whatever box it runs for, a recalculation computes every
+// tax of the estimate at the rate and rounding in effect, so an estimate never holds taxes of two
+// rates or roundings; estimates nobody recalculates keep their figures.
 
 #include <cstdint>
 #include <functional>
