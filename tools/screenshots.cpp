@@ -32,6 +32,7 @@
 #include "platform/ui/qtext.h"
 #include "pricing/discount.h"
 #include "pricing/ui/CarTaxListForm.h"
+#include "pricing/ui/CreditDlg.h"
 #include "pricing/ui/ListEdit.h"
 #include "pricing/ui/RefSelectDlg.h"
 #include "pricing/ui/ServiceDlg.h"
@@ -236,6 +237,23 @@ int main(int argc, char** argv) {
     save(zei, out, "consumption-tax.png");
     zei->hide();
   }
+  if (auto* zei = form->findChild<vendaro::pricing::ui::TZeiSetForm*>()) {
+    // The rounding choices, opened.
+    zei->show();
+    zei->RoundingBox->setCurrentIndex(1);
+    save(zei, out, "consumption-tax-rounding.png");
+    zei->RoundingBox->setCurrentIndex(0);
+    zei->hide();
+  }
+  saveWindow<vendaro::pricing::ui::TCreditDlg>(form.get(), out, "credit.png", [](auto& credit) {
+    // A quote of 1,000,000 yen at 3.9 %: 24 payments with 300,000 yen by two bonuses a year, and 36.
+    credit.setQuote(1000000);
+    credit.RateEdit->setValue(3.9);
+    credit.Plan[0].payments->setCurrentText(QStringLiteral("24"));
+    credit.Plan[0].bonuses->setCurrentIndex(2);
+    credit.Plan[0].bonusPart->setText(QStringLiteral("300,000"));
+    credit.Plan[1].payments->setCurrentText(QStringLiteral("36"));
+  });
   if (auto* serv = form->findChild<vendaro::pricing::ui::TServDlg*>()) {
     // The choices for a quote of 1,234,567 yen, as the program offers them.
     QStringList choices;

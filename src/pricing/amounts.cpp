@@ -55,19 +55,57 @@ void AmountSheet::commit(table::Cursor& cursor) const {
   for (const auto& [field, value] : texts_) cursor.setText(field, value);
 }
 
-int64_t taxOf(int64_t amount, int32_t rate) { return amount * rate / 100; }  // C++ truncates toward zero
+int64_t taxOf(int64_t amount, int32_t rate, TaxRounding rounding) {
+  const int64_t product = amount * rate;
+  const int64_t whole = product / 100, cents = product % 100;  // C++ truncates toward zero
+  const int64_t away = product < 0 ? -1 : 1;                    // one yen further from zero
+  switch (rounding) {
+    case TaxRounding::Down: return whole;
+    case TaxRounding::Nearest: return (cents >= 50 || cents <= -50) ? whole + away : whole;
+    case TaxRounding::Up: return cents != 0 ? whole + away : whole;
+  }
+  return whole;
+}
 
-std::vector<int32_t> ratesOfStoredTaxes(const table::Cursor& cursor) {
+std::vector<int32_t> ratesOfStoredTaxes(const table::Cursor& cursor, TaxRounding rounding) {
   std::vector<std::pair<int64_t, int64_t>> taxed;  // amount and its stored tax
   for (int line = 3; line <= 6; ++line)
     taxed.emplace_back(cursor.integer(numbered(f("車両価格"), line)), cursor.integer(numbered(f("車両消費税"), line)));
   taxed.emplace_back(cursor.integer(f("小計")), cursor.integer(f("小計消費税")));
   std::vector<int32_t> rates;
   for (int32_t rate = 0; rate <= 100; ++rate) {
-    if (std::all_of(taxed.begin(), taxed.end(), [rate](const auto& t) { return taxOf(t.first, rate) == t.second; }))
+    if (std::all_of(taxed.begin(), taxed.end(),
+                    [rate, rounding](const auto& t) { return taxOf(t.first, rate, rounding) == t.second; }))
       rates.push_back(rate);
   }
   return rates;
+}
+
+std::vector<TaxRule> rulesOfStoredTaxes(const table::Cursor& cursor) {
+  std::vector<TaxRule> rules;
+  for (TaxRounding rounding : kTaxRoundings)
+    for (int32_t rate : ratesOfStoredTaxes(cursor, rounding)) rules.emplace_back(rate, rounding);
+  return rules;
+}
+
+std::optional<std::string> recalculatedNotice(const std::vector<TaxRule>& stored, const TaxRule& today) {
+  if (std::find(stored.begin(), stored.end(), today) != stored.end()) return std::nullopt;
+  const std::string rate = std::to_string(today.rate) + "%";
+  const std::string rounding = f("「") + taxRoundingName(today.rounding) + f("」");
+  if (stored.empty())
+    return f("この見積の消費税は、いまの税率 ") + rate + f(" で計算した額と違っていました。金額が変わったため、") + rate +
+           f(" で計算し直しました。");
+  auto with = [&](auto same) { return std::find_if(stored.begin(), stored.end(), same); };
+  if (auto it = with([&](const TaxRule& r) { return r.rounding == today.rounding; }); it != stored.end())
+    return f("この見積は消費税率 ") + std::to_string(it->rate) + f("% で計算されていました。金額が変わったため、いまの税率 ") +
+           rate + f(" で計算し直しました。");
+  if (auto it = with([&](const TaxRule& r) { return r.rate == today.rate; }); it != stored.end())
+    return f("この見積の消費税は端数を「") + taxRoundingName(it->rounding) +
+           f("」で計算していました。金額が変わったため、いまの設定の") + rounding + f("で計算し直しました。");
+  const TaxRule& was = stored.front();
+  return f("この見積は消費税率 ") + std::to_string(was.rate) + f("%・端数「") + taxRoundingName(was.rounding) +
+         f("」で計算されていました。金額が変わったため、いまの税率 ") + rate + f("・端数") + rounding +
+         f("で計算し直しました。");
 }
 
 namespace {
@@ -187,52 +225,52 @@ std::string shownAmount(std::string_view stored) {
   return negative ? "-" + out : out;
 }
 
-void allTaxes(AmountSheet& s, int32_t rate) {
+void allTaxes(AmountSheet& s, const TaxRule& rule) {
   for (int line = 3; line <= 6; ++line)
-    s.set(numbered(f("車両消費税"), line), taxOf(s.get(numbered(f("車両価格"), line)), rate));
+    s.set(numbered(f("車両消費税"), line), taxOf(s.get(numbered(f("車両価格"), line)), rule.rate, rule.rounding));
   s.set(f("車両合計"), s.sum(f("車両価格"), 3, 6));
   s.set(f("車両消費税"), s.sum(f("車両消費税"), 3, 6));
-  s.set(f("小計消費税"), taxOf(s.get(f("小計")), rate));
+  s.set(f("小計消費税"), taxOf(s.get(f("小計")), rule.rate, rule.rounding));
   s.set(f("諸費用消費税"), s.get(f("小計消費税")));
   s.set(f("販売合計"), s.get(f("車両合計")) + s.get(f("車両消費税")) + s.get(f("諸費用合計")) + s.get(f("諸費用消費税")));
   s.set(f("見積金額"), s.get(f("販売合計")) - s.get(f("頭金合計")));
 }
 
-void vehicleBody(AmountSheet& s, int32_t rate) {
+void vehicleBody(AmountSheet& s, const TaxRule& rule) {
   s.set(f("車両価格3"), s.get(f("車両価格1")) + s.get(f("車両価格2")));
-  allTaxes(s, rate);
+  allTaxes(s, rule);
 }
 
-void optionTotal(AmountSheet& s, int32_t rate) {
+void optionTotal(AmountSheet& s, const TaxRule& rule) {
   s.set(f("オプション合計"), s.sum(f("オプション金額"), 1, 6));
   s.set(f("車両価格4"), s.get(f("オプション合計")));
-  allTaxes(s, rate);
+  allTaxes(s, rule);
 }
 
-void accessoryTotal(AmountSheet& s, int32_t rate) {
+void accessoryTotal(AmountSheet& s, const TaxRule& rule) {
   s.set(f("付属品合計"), s.sum(f("付属品金額"), 1, 10));
   s.set(f("車両価格5"), s.get(f("付属品合計")));
-  allTaxes(s, rate);
+  allTaxes(s, rule);
 }
 
-void costs(AmountSheet& s, int32_t rate) {
+void costs(AmountSheet& s, const TaxRule& rule) {
   s.set(f("小計"), s.sum(f("販売費用"), 1, 8));
   // The consumption tax is not part of the costs total.
   s.set(f("諸費用合計"), s.get(f("小計")) + s.sum(f("販売費用"), 9, 13) + s.sum(f("税金"), 1, 5) + s.sum(f("保険"), 1, 3));
-  allTaxes(s, rate);
+  allTaxes(s, rule);
 }
 
-void downPayment(AmountSheet& s, int32_t rate) {
+void downPayment(AmountSheet& s, const TaxRule& rule) {
   s.set(f("頭金合計"), s.sum(f("頭金"), 1, 3));
-  allTaxes(s, rate);
+  allTaxes(s, rule);
 }
 
 void Amounts::run(Step step) {
   AmountSheet sheet(cursor_);
-  const int32_t rate = rate_();
+  const TaxRule rule = rule_();
   try {
-    for (Step failed : pending_) failed(sheet, rate);
-    step(sheet, rate);
+    for (Step failed : pending_) failed(sheet, rule);
+    step(sheet, rule);
   } catch (const AmountTooLarge&) {
     if (std::find(pending_.begin(), pending_.end(), step) == pending_.end()) pending_.push_back(step);
     throw;

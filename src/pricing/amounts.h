@@ -2,12 +2,13 @@
 // The recalculation of an estimate's money figures: the vehicle line taxes, the sub-totals, the
 // grand total and the quoted amount, run when the user leaves an amount box.
 //
-// Every figure is a signed 32-bit whole number of yen; a tax is amount × rate ÷ 100, truncated
-// toward zero. A recalculation works on a staged copy of the figures it touches: sums and products
-// are taken in 64 bits, and when any figure it would write leaves the 32-bit range it stops with
-// AmountTooLarge before a single field of the record is written. Whatever box it runs for, a
-// recalculation computes every tax of the estimate at the rate in effect, so an estimate never
-// holds taxes of two rates; estimates nobody recalculates keep their figures.
+// Every figure is a signed 32-bit whole number of yen; a tax is amount × rate ÷ 100, rounded to
+// the yen as the company chose (truncated toward zero unless it chose otherwise). A recalculation
+// works on a staged copy of the figures it touches: sums and products are taken in 64 bits, and
+// when any figure it would write leaves the 32-bit range it stops with AmountTooLarge before a
+// single field of the record is written. Whatever box it runs for, a recalculation computes every
+// tax of the estimate at the rate and rounding in effect, so an estimate never holds taxes of two
+// rates or roundings; estimates nobody recalculates keep their figures.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/table/cursor.h"
+#include "pricing/tax_rate.h"
 
 namespace vendaro::pricing {
 
@@ -61,14 +63,32 @@ class AmountSheet {
   std::map<std::string, std::string, std::less<>> texts_;
 };
 
-/// amount × rate ÷ 100, truncated toward zero (in 64 bits: any 32-bit amount and rate fit).
-int64_t taxOf(int64_t amount, int32_t rate);
+/// What every tax of a recalculation is computed by: the rate in whole percent and the rounding.
+/// A rate alone rounds down, as the book always did.
+struct TaxRule {
+  TaxRule(int32_t rate, TaxRounding rounding = TaxRounding::Down) : rate(rate), rounding(rounding) {}
+  int32_t rate;
+  TaxRounding rounding;
+  bool operator==(const TaxRule& o) const { return rate == o.rate && rounding == o.rounding; }
+};
 
-/// The whole rates (0 to 100 percent) the current estimate's stored taxes were computed at: every
-/// rate that gives each vehicle line's tax (lines 3 to 6) and the cost sub-total's tax from the
-/// stored amounts. Every rate when nothing is taxed; none when the taxes fit no one rate (typed by
-/// hand).
-std::vector<int32_t> ratesOfStoredTaxes(const table::Cursor& cursor);
+/// amount × rate ÷ 100 rounded to the yen as `rounding` says (in 64 bits: any 32-bit amount and
+/// rate fit).
+int64_t taxOf(int64_t amount, int32_t rate, TaxRounding rounding = TaxRounding::Down);
+
+/// The whole rates (0 to 100 percent) the current estimate's stored taxes were computed at under
+/// `rounding`: every rate that gives each vehicle line's tax (lines 3 to 6) and the cost
+/// sub-total's tax from the stored amounts. Every rate when nothing is taxed; none when the taxes
+/// fit no one rate (typed by hand, or rounded another way).
+std::vector<int32_t> ratesOfStoredTaxes(const table::Cursor& cursor, TaxRounding rounding = TaxRounding::Down);
+
+/// Every rate and rounding the current estimate's stored taxes fit, rounding by rounding.
+std::vector<TaxRule> rulesOfStoredTaxes(const table::Cursor& cursor);
+
+/// What the dealer is told once a changed figure has recalculated a stored quote at `today`'s
+/// rule, `stored` being the rules its taxes fitted before (CP932): nothing when `today` is one of
+/// them; else the rate, the rounding or both it was quoted at and what it is quoted at now.
+std::optional<std::string> recalculatedNotice(const std::vector<TaxRule>& stored, const TaxRule& today);
 
 /// An amount as people type it: blanks around it, a sign, a yen sign (￥, or the byte 0x5C that
 /// Japanese fonts show as ¥), the digits ordinary or full-width, either without separators or
@@ -98,32 +118,32 @@ std::string storedAmount(std::string_view typed);
 /// there) is shown as it stands.
 std::string shownAmount(std::string_view stored);
 
-// The steps, on a sheet (rate in whole percent). Every step ends by computing every tax of the
-// estimate at the rate given, so an estimate is never left with taxes of two rates.
+// The steps, on a sheet. Every step ends by computing every tax of the estimate by the rule given,
+// so an estimate is never left with taxes of two rates or two roundings.
 /// The taxes and totals of the whole estimate: each vehicle line's tax (lines 3 to 6), the vehicle
 /// totals, the one tax of the cost sub-total, 販売合計 and 見積金額. Sums of lines are taken as
 /// they stand.
-void allTaxes(AmountSheet& sheet, int32_t rate);
+void allTaxes(AmountSheet& sheet, const TaxRule& rule);
 /// 車両価格3 := 車両価格1 + 車両価格2, then the taxes and totals.
-void vehicleBody(AmountSheet& sheet, int32_t rate);
+void vehicleBody(AmountSheet& sheet, const TaxRule& rule);
 /// The option total into 車両価格4, then the taxes and totals.
-void optionTotal(AmountSheet& sheet, int32_t rate);
+void optionTotal(AmountSheet& sheet, const TaxRule& rule);
 /// The accessory total into 車両価格5, then the taxes and totals.
-void accessoryTotal(AmountSheet& sheet, int32_t rate);
+void accessoryTotal(AmountSheet& sheet, const TaxRule& rule);
 /// Sales costs, statutory fees, taxes and insurance: 小計 and 諸費用合計, then the taxes and totals.
-void costs(AmountSheet& sheet, int32_t rate);
+void costs(AmountSheet& sheet, const TaxRule& rule);
 /// 頭金合計, then the taxes and totals.
-void downPayment(AmountSheet& sheet, int32_t rate);
+void downPayment(AmountSheet& sheet, const TaxRule& rule);
 
 /// The recalculations of the estimate sheet on one cursor, each bound to the exit of the boxes
-/// exitHandlers() names. The rate is read at the moment a recalculation runs. Each either writes
+/// exitHandlers() names. The rate and rounding are read at the moment a recalculation runs. Each either writes
 /// all its figures (leaving the record in edit state) or throws AmountTooLarge having written none.
 ///
 /// A recalculation that failed leaves the estimate's totals stale: until a later one succeeds, each
 /// recalculation first runs the steps that failed again, so the totals are whole once it succeeds.
 class Amounts {
  public:
-  Amounts(table::Cursor& cursor, std::function<int32_t()> rate) : cursor_(cursor), rate_(std::move(rate)) {}
+  Amounts(table::Cursor& cursor, std::function<TaxRule()> rule) : cursor_(cursor), rule_(std::move(rule)) {}
 
   /// The vehicle line recalculation for line 3, 4, 5 or 6: the taxes and totals of the estimate.
   void CarCalc(int line);
@@ -148,10 +168,10 @@ class Amounts {
   static const std::vector<std::pair<std::string, Handler>>& exitHandlers();
 
  private:
-  using Step = void (*)(AmountSheet&, int32_t);
+  using Step = void (*)(AmountSheet&, const TaxRule&);
   void run(Step step);
   table::Cursor& cursor_;
-  std::function<int32_t()> rate_;
+  std::function<TaxRule()> rule_;
   std::vector<Step> pending_;  ///< steps whose figures did not fit, oldest first
 };
 

@@ -45,7 +45,8 @@ std::optional<int64_t> discountTarget(std::string_view typed, const std::optiona
   return quoted - reduction;
 }
 
-DiscountOutcome applyDiscount(table::Cursor& cursor, int64_t target, int32_t rate) {
+DiscountOutcome applyDiscount(table::Cursor& cursor, int64_t target, const TaxRule& rule) {
+  const int32_t rate = rule.rate;
   AmountSheet s(cursor);
   const int64_t quoted = s.get(f("見積金額"));
   if (target == quoted) return {target, quoted};
@@ -55,16 +56,17 @@ DiscountOutcome applyDiscount(table::Cursor& cursor, int64_t target, int32_t rat
     throw DiscountRefused(f("消費税率が ") + std::to_string(rate) + f(" のため値引きを計算できません"));
 
   // With every tax at the rate, the quote is 車両価格3 + its tax + what the other lines give.
-  int64_t others = s.get(f("諸費用合計")) + taxOf(s.get(f("小計")), rate) - s.get(f("頭金合計"));
+  int64_t others = s.get(f("諸費用合計")) + taxOf(s.get(f("小計")), rate, rule.rounding) - s.get(f("頭金合計"));
   for (int line = 4; line <= 6; ++line) {
     const int64_t amount = s.get(numbered("車両価格", line));
-    others += amount + taxOf(amount, rate);
+    others += amount + taxOf(amount, rate, rule.rounding);
   }
   const int64_t wanted = target - others;  // what 車両価格3 and its tax are to make
-  auto withTax = [rate](int64_t v) { return v + taxOf(v, rate); };
+  auto withTax = [&rule](int64_t v) { return v + taxOf(v, rule.rate, rule.rounding); };
 
-  // v + tax(v) never falls as v rises (for rates above -100), so the largest 車両価格3 whose
-  // share is not above the wanted one gives the target exactly whenever any figure does.
+  // v + tax(v) never falls as v rises (for any rate of 0 or more, and for truncated rates above
+  // -100), so the largest 車両価格3 whose share is not above the wanted one gives the target
+  // exactly whenever any figure does. Otherwise the search still ends on a quote not above it.
   int64_t lo = INT32_MIN, hi = INT32_MAX;
   if (withTax(lo) > wanted) throw AmountTooLarge(f("車両価格3"));
   while (lo < hi) {
@@ -76,7 +78,7 @@ DiscountOutcome applyDiscount(table::Cursor& cursor, int64_t target, int32_t rat
   s.set(f("車両価格2"), lo - body);
   s.set(f("車両価格3"), body + s.get(f("車両価格2")));
   if (s.text(f("車両項目2")).empty()) s.setText(f("車両項目2"), f("値引き"));
-  allTaxes(s, rate);
+  allTaxes(s, rule);
   const DiscountOutcome outcome{target, s.get(f("見積金額"))};
   s.commit(cursor);
   return outcome;

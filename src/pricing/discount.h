@@ -45,14 +45,14 @@ struct DiscountOutcome {
   bool exact() const { return asked == reached; }
 };
 
-/// Brings 見積金額 to `target` at the rate: 車両価格2 becomes the whole-yen figure whose quote,
-/// every tax computed at the rate, is exactly the target; when no figure gives it (the truncated
+/// Brings 見積金額 to `target` by the tax rule: 車両価格2 becomes the whole-yen figure whose quote,
+/// every tax computed by the rule, is exactly the target; when no figure gives it (the rounded
 /// tax skips that yen), the one giving the nearest quote below it. 車両価格3 follows, an empty
 /// 車両項目2 becomes "値引き". A target equal to the quote changes nothing. Throws DiscountRefused
 /// for a target of 0 or below or a rate of -100 or below, AmountTooLarge when a figure leaves the
 /// 32-bit range; in both cases before anything is written. Otherwise the record is left in edit
 /// state with every figure written.
-DiscountOutcome applyDiscount(table::Cursor& cursor, int64_t target, int32_t rate);
+DiscountOutcome applyDiscount(table::Cursor& cursor, int64_t target, const TaxRule& rule);
 
 /// The status bar hint for an adjustment that could not end on the quote asked for (CP932).
 std::string inexactDiscountHint(const DiscountOutcome& outcome);

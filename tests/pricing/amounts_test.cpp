@@ -37,12 +37,13 @@ class AmountsTest : public ::testing::Test {
     return out;
   }
   Amounts amounts() {
-    return Amounts(*cursor, [this] { return rate; });
+    return Amounts(*cursor, [this] { return TaxRule(rate, rounding); });
   }
 
   test::TempDir dir;
   std::unique_ptr<table::Cursor> cursor;
   int32_t rate = 5;
+  TaxRounding rounding = TaxRounding::Down;
 };
 
 TEST_F(AmountsTest, VehicleBodyWithAnAdjustmentLineFeedsEveryTotal) {
@@ -73,6 +74,74 @@ TEST_F(AmountsTest, EachVehicleLineTaxIsTruncatedTowardZero) {
     EXPECT_EQ(at("車両消費税6"), c.tax);
     EXPECT_EQ(at("車両合計"), c.amount);
     cursor->cancel();
+  }
+}
+
+TEST_F(AmountsTest, EachVehicleLineTaxIsRoundedAsTheCompanyChose) {
+  // The rounding works on the size of the tax: a minus line mirrors the plus one.
+  struct Case {
+    int32_t amount;
+    int32_t rate;
+    int32_t down, nearest, up;
+  } cases[] = {{1999, 5, 99, 100, 100},    {-1999, 5, -99, -100, -100}, {1990, 5, 99, 100, 100},
+               {1989, 5, 99, 99, 100},     {-1989, 5, -99, -99, -100},  {2000, 5, 100, 100, 100},
+               {19, 5, 0, 1, 1},           {-19, 5, 0, -1, -1},         {1001, 10, 100, 100, 101},
+               {1005, 10, 100, 101, 101},  {0, 10, 0, 0, 0},            {1999999999, 5, 99999999, 100000000, 100000000}};
+  for (const auto& c : cases) {
+    for (const auto& [chosen, tax] : {std::pair{TaxRounding::Down, c.down}, std::pair{TaxRounding::Nearest, c.nearest},
+                                      std::pair{TaxRounding::Up, c.up}}) {
+      SCOPED_TRACE(testing::Message() << c.amount << " at " << c.rate << " " << sjis::toUtf8(taxRoundingName(chosen)));
+      store({{"車両価格6", c.amount}, {"車両価格3", 0}, {"車両価格4", 0}, {"車両価格5", 0}});
+      rate = c.rate;
+      rounding = chosen;
+      amounts().DBEdit9Exit();
+      EXPECT_EQ(at("車両消費税6"), tax);
+      EXPECT_EQ(at("車両消費税"), tax);
+      EXPECT_EQ(at("販売合計"), int64_t{c.amount} + tax);
+      cursor->cancel();
+    }
+  }
+}
+
+TEST_F(AmountsTest, CostsAreRoundedOnceOnTheSubTotal) {
+  // 10,001 + 10,001 at 5 % is 1,000.1 yen: rounded up once that is 1,001, not 501 + 501.
+  struct Case {
+    TaxRounding rounding;
+    int32_t tax;
+  } cases[] = {{TaxRounding::Down, 1000}, {TaxRounding::Nearest, 1000}, {TaxRounding::Up, 1001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(sjis::toUtf8(taxRoundingName(c.rounding)));
+    store({{"販売費用1", 10001}, {"販売費用2", 10001}});
+    rounding = c.rounding;
+    amounts().DBEdit17Exit();
+    EXPECT_EQ(at("小計"), 20002);
+    EXPECT_EQ(at("小計消費税"), c.tax);
+    EXPECT_EQ(at("諸費用消費税"), c.tax);
+    EXPECT_EQ(at("見積金額"), 20002 + c.tax);
+    cursor->cancel();
+  }
+}
+
+TEST_F(AmountsTest, TheNoticeOfARecalculationNamesWhatChanged) {
+  using R = TaxRounding;
+  const std::string down = sjis::toUtf8(taxRoundingName(R::Down)), nearest = sjis::toUtf8(taxRoundingName(R::Nearest));
+  struct Case {
+    const char* name;
+    std::vector<TaxRule> stored;
+    TaxRule today;
+    std::vector<std::string> said;  // parts of the notice; none: nothing is said
+  } cases[] = {
+      {"quoted as today", {{10, R::Down}, {10, R::Nearest}}, {10, R::Nearest}, {}},
+      {"another rate", {{8, R::Down}}, {10, R::Down}, {"8%", "10%"}},
+      {"another rounding", {{10, R::Down}}, {10, R::Nearest}, {down, nearest}},
+      {"both", {{8, R::Down}}, {10, R::Nearest}, {"8%", "10%", down, nearest}},
+      {"taxes typed by hand", {}, {10, R::Down}, {"10%"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto notice = recalculatedNotice(c.stored, c.today);
+    ASSERT_EQ(notice.has_value(), !c.said.empty());
+    for (const auto& part : c.said) EXPECT_NE(sjis::toUtf8(*notice).find(part), std::string::npos) << part;
   }
 }
 
@@ -216,6 +285,15 @@ TEST_F(AmountsTest, TheRateOfAStoredQuoteIsReadFromItsTaxes) {
     cursor->post();
     EXPECT_EQ(ratesOfStoredTaxes(*cursor), c.rates);
   }
+}
+
+TEST_F(AmountsTest, TheRoundingOfAStoredQuoteIsReadFromItsTaxes) {
+  // 1,999 at 10 % is 199.9 yen: 199 truncated, 200 rounded either other way.
+  store({{"車両価格3", 1999}, {"車両消費税3", 200}});
+  EXPECT_EQ(ratesOfStoredTaxes(*cursor, TaxRounding::Down), std::vector<int32_t>{});
+  EXPECT_EQ(ratesOfStoredTaxes(*cursor, TaxRounding::Nearest), std::vector<int32_t>{10});
+  EXPECT_EQ(ratesOfStoredTaxes(*cursor, TaxRounding::Up), std::vector<int32_t>{10});
+  EXPECT_EQ(rulesOfStoredTaxes(*cursor), (std::vector<TaxRule>{{10, TaxRounding::Nearest}, {10, TaxRounding::Up}}));
 }
 
 TEST_F(AmountsTest, AFigureLeavingTheThirtyTwoBitRangeIsNeverWritten) {

@@ -160,6 +160,7 @@ TEST_F(DiscountTest, EndsOnTheQuoteAskedForWheneverAWholeYenGivesIt) {
   int exact = 0, inexact = 0;
   for (int round = 0; round < 3000; ++round) {
     const int32_t rate = rates[between(0, 6)];
+    const TaxRule rule(rate, kTaxRoundings[between(0, 2)]);  // every rounding a company may choose
     const std::pair<const char*, int32_t> figures[] = {
         {"車両価格1", between(300000, 9000000)}, {"車両価格2", between(-200000, 0)},
         {"車両価格4", between(0, 400000)},       {"車両価格5", between(0, 200000)},
@@ -170,9 +171,9 @@ TEST_F(DiscountTest, EndsOnTheQuoteAskedForWheneverAWholeYenGivesIt) {
     };
     for (const auto& [field, value] : figures) cursor->setInteger(f(field), value);
     AmountSheet start(*cursor);
-    costs(start, rate);
-    downPayment(start, rate);
-    vehicleBody(start, rate);
+    costs(start, rule);
+    downPayment(start, rule);
+    vehicleBody(start, rule);
     start.commit(*cursor);
     const int32_t quoted = at("見積金額");
     // Half the quotes asked for come from the choices of trailing digits, half are typed.
@@ -184,15 +185,15 @@ TEST_F(DiscountTest, EndsOnTheQuoteAskedForWheneverAWholeYenGivesIt) {
       target = between(quoted / 2, quoted + 100000);
     }
     if (target <= 0 || target == quoted) continue;
-    SCOPED_TRACE(testing::Message() << "round " << round << ", rate " << rate << ", quote " << quoted << ", target "
+    SCOPED_TRACE(testing::Message() << "round " << round << ", rate " << rate << " " << sjis::toUtf8(taxRoundingName(rule.rounding)) << ", quote " << quoted << ", target "
                                     << target);
 
-    const DiscountOutcome outcome = applyDiscount(*cursor, target, rate);
+    const DiscountOutcome outcome = applyDiscount(*cursor, target, rule);
     ASSERT_EQ(outcome.reached, at("見積金額"));
     ASSERT_LE(outcome.reached, target);
     // Every figure is what a recalculation at the rate gives.
     AmountSheet again(*cursor);
-    vehicleBody(again, rate);
+    vehicleBody(again, rule);
     for (const char* field : {"車両価格3", "車両消費税3", "車両消費税4", "車両消費税5", "車両消費税6", "車両合計",
                               "車両消費税", "小計消費税", "諸費用消費税", "販売合計", "見積金額"})
       ASSERT_EQ(again.get(f(field)), at(field)) << field;
@@ -200,7 +201,7 @@ TEST_F(DiscountTest, EndsOnTheQuoteAskedForWheneverAWholeYenGivesIt) {
     // quote between the one reached and the one asked for.
     AmountSheet oneMore(*cursor);
     oneMore.set(f("車両価格2"), at("車両価格2") + 1);
-    vehicleBody(oneMore, rate);
+    vehicleBody(oneMore, rule);
     ASSERT_GT(oneMore.get(f("見積金額")), target);
     ++(outcome.exact() ? exact : inexact);
   }

@@ -52,6 +52,48 @@ TEST(TaxRateFile, IsWrittenAsOneLineOfDigits) {
   EXPECT_THROW(saveTaxRate(dir.file("missing"), 5), FileError);
 }
 
+TEST(TaxRateFile, ASecondLineNamesTheRoundingAndOldFilesTruncate) {
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file
+    int32_t rate;
+    TaxRounding rounding;
+  } cases[] = {
+      {"no file", "", 10, TaxRounding::Down},
+      {"a file written before the choice", "8\r\n", 8, TaxRounding::Down},
+      {"rounded half up", "10\r\n" + f("四捨五入") + "\r\n", 10, TaxRounding::Nearest},
+      {"rounded up", "10\r\n" + f("切り上げ") + "\r\n", 10, TaxRounding::Up},
+      {"truncated by name", "10\r\n" + f("切り捨て") + "\r\n", 10, TaxRounding::Down},
+      {"a name it does not know", "10\r\n" + f("切上げ") + "\r\n", 10, TaxRounding::Down},
+      {"an empty second line", "10\r\n\r\n", 10, TaxRounding::Down},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    if (!c.content.empty()) put(dir.file("Zei.INI"), c.content);
+    EXPECT_EQ(loadTaxRate(dir.path()), c.rate);
+    EXPECT_EQ(loadTaxRounding(dir.path()), c.rounding);
+  }
+}
+
+TEST(TaxRateFile, TheRoundingIsWrittenOnlyWhenItIsNotTruncation) {
+  struct Case {
+    TaxRounding rounding;
+    std::string content;
+  } cases[] = {
+      {TaxRounding::Nearest, "8\r\n" + f("四捨五入") + "\r\n"},
+      {TaxRounding::Up, "8\r\n" + f("切り上げ") + "\r\n"},
+      {TaxRounding::Down, "8\r\n"},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(sjis::toUtf8(taxRoundingName(c.rounding)));
+    saveTaxRate(dir.path(), 8, c.rounding);
+    EXPECT_EQ(slurp(dir.file("Zei.INI")), c.content);
+    EXPECT_EQ(loadTaxRounding(dir.path()), c.rounding);
+  }
+}
+
 TEST(TaxRateText, OnlyAWholeNumberCounts) {
   EXPECT_EQ(taxRateFromText("8"), 8);
   EXPECT_EQ(taxRateFromText("-1"), -1);

@@ -697,7 +697,7 @@ TEST_F(MainWindowTest, MenuHasItsItemsCaptionsAndShortcuts) {
     EXPECT_EQ(a->text(), u8(c.caption));
     EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(c.shortcut));
   }
-  EXPECT_FALSE(form->menuItem(QStringLiteral("N22"))->isEnabled());  // it has no action at all
+  EXPECT_TRUE(form->menuItem(QStringLiteral("N22"))->isEnabled());  // the credit plans
   EXPECT_TRUE(form->menuItem(QStringLiteral("Exit1"))->isEnabled());
   dialogs.modals.push_back([](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), u8("ﾊﾞｰｼﾞｮﾝ情報"));

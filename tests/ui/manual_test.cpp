@@ -113,6 +113,7 @@ TEST(Manual, F1OpensTheChapterOfTheWindowInUse) {
       {"FindDlg", window("FindDlg"), "find", "検索"},
       {"UserSetForm", form->findChild<prefs::ui::TUserSetForm*>()->Edit2, "company", "自社情報"},
       {"CarPrintForm", window("CarPrintForm"), "layouts", "印刷設定"},
+      {"CreditDlg", window("CreditDlg"), "credit", "クレジット"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chapter);

@@ -21,6 +21,7 @@
 #include "platform/ui/qtext.h"
 #include "pricing/reference_tables.h"
 #include "pricing/ui/CarTaxListForm.h"
+#include "pricing/ui/CreditDlg.h"
 #include "pricing/ui/ListEdit.h"
 #include "pricing/ui/RefSelectDlg.h"
 #include "pricing/ui/ServiceDlg.h"
@@ -34,6 +35,7 @@ namespace {
 
 using pricing::ui::TCInsureForm;
 using pricing::ui::TCTaxForm;
+using pricing::ui::TCreditDlg;
 using pricing::ui::TListEditForm;
 using pricing::ui::TServDlg;
 using pricing::ui::TZeiSetForm;
@@ -445,6 +447,124 @@ TEST_F(PricingTest, TheRateDialogWritesZeiIniOnOkAlone) {
   typeAndLeave("DBEdit9", QStringLiteral("3000"), "DBMemo8");
   EXPECT_EQ(at("車両消費税6"), 300);
   EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+TEST_F(PricingTest, TheRoundingChosenTaxesChangedFiguresAndOldQuotesKeepTheirs) {
+  // A quote made while the company truncated: 1,999 at 10 % is 199.9 yen of tax, stored as 199.
+  seed({{"車両価格6", 1999}, {"車両消費税6", 199}, {"車両合計", 1999}, {"車両消費税", 199}, {"販売合計", 2198},
+        {"見積金額", 2198}});
+  put(dir.file("Zei.INI"), "10\r\n");  // written before the rounding could be chosen
+  open();
+  auto* zei = window<TZeiSetForm>();
+  ASSERT_NE(zei, nullptr);
+  EXPECT_EQ(zei->rounding(), pricing::TaxRounding::Down);
+  EXPECT_EQ(zei->RoundingBox->currentText(), u8("切り捨て"));
+  // Cancel keeps the rounding as it was; OK takes it and writes it under the rate.
+  for (const bool ok : {false, true}) {
+    dialogs.modals.push_back([ok](QDialog& d) {
+      auto& z = static_cast<TZeiSetForm&>(d);
+      z.RoundingBox->setCurrentText(u8("四捨五入"));
+      (ok ? z.OKBtn : z.CancelBtn)->click();
+      return d.result();
+    });
+    form->menuItem(QStringLiteral("N8"))->trigger();
+    EXPECT_EQ(zei->rounding(), ok ? pricing::TaxRounding::Nearest : pricing::TaxRounding::Down);
+    if (!ok) {
+      EXPECT_EQ(slurp(dir.file("Zei.INI")), "10\r\n");
+    }
+  }
+  EXPECT_EQ(slurp(dir.file("Zei.INI")), "10\r\n" + cp("四捨五入") + "\r\n");
+  // Shown, clicked through and saved, the old quote keeps its truncated tax.
+  leave("DBEdit9", "DBMemo8");
+  ASSERT_TRUE(form->dataSource().startEdit());
+  ASSERT_TRUE(form->dataSource().post());
+  EXPECT_EQ(at("車両消費税6"), 199);
+  EXPECT_EQ(at("見積金額"), 2198);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(QLatin1Char('|')).toStdString();
+  // A changed figure takes the whole quote to the rounding chosen, and says so naming both.
+  typeAndLeave("DBEdit9", QStringLiteral("2999"), "DBMemo8");
+  EXPECT_EQ(at("車両消費税6"), 300);  // 299.9
+  EXPECT_EQ(at("見積金額"), 3299);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(u8("切り捨て")) && dialogs.shown[0].contains(u8("四捨五入")))
+      << dialogs.shown[0].toStdString();
+  // A new quote is taxed by the rounding from its first figure, without a word.
+  ASSERT_TRUE(form->dataSource().post());
+  ASSERT_TRUE(form->dataSource().insert());
+  typeAndLeave("DBEdit1", QStringLiteral("1995"), "DBEdit2");
+  EXPECT_EQ(at("車両消費税3"), 200);  // 199.5
+  EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+TEST_F(PricingTest, TheCreditDialogFillsBothPlansOnOkAndNothingOnCancel) {
+  seed({{"見積金額", 1000000}, {"プラン2賞与", 5}, {"プラン2賞与回数", 1}});
+  open();
+  ASSERT_TRUE(form->menuItem(QStringLiteral("N22"))->isEnabled());
+  const char* planFields[] = {"プラン1回数", "プラン1初回", "プラン1月々", "プラン1賞与", "プラン1賞与回数",
+                              "プラン2回数", "プラン2初回", "プラン2月々", "プラン2賞与", "プラン2賞与回数"};
+  auto planTexts = [&] {
+    std::vector<std::string> out;
+    for (const char* field : planFields) out.push_back(form->estimates().text(cp(field)));
+    return out;
+  };
+  const auto before = planTexts();
+  // Plan 1: 24 payments at 3.9 % with 300,000 yen by two bonuses a year; plan 2: 36 without.
+  auto choose = [](TCreditDlg& c) {
+    c.RateEdit->setValue(3.9);
+    c.Plan[0].payments->setCurrentText(QStringLiteral("24"));
+    c.Plan[0].bonuses->setCurrentIndex(2);
+    c.Plan[0].bonusPart->setText(QStringLiteral("300,000"));
+    c.Plan[1].payments->setCurrentText(QStringLiteral("36"));
+    c.Plan[1].bonuses->setCurrentIndex(0);
+  };
+  QString shown;
+  dialogs.modals.push_back([&](QDialog& d) {
+    auto& c = static_cast<TCreditDlg&>(d);
+    EXPECT_EQ(c.FinancedEdit->text(), QStringLiteral("1,000,000"));  // the quote of the estimate
+    choose(c);
+    shown = c.Plan[0].result->text();
+    c.CancelBtn->click();
+    return d.result();
+  });
+  form->menuItem(QStringLiteral("N22"))->trigger();
+  EXPECT_EQ(planTexts(), before);
+  EXPECT_EQ(form->estimates().state(), table::Cursor::State::Browse);
+  for (const char* part : {"30,375円", "30,366円 × 23回", "78,691円 × 4回", "1,043,557円", "43,557円"})
+    EXPECT_TRUE(shown.contains(u8(part))) << part << " in " << shown.toStdString();
+
+  // A plan without a bonus date is refused on OK and the dialog stays open.
+  dialogs.modals.push_back([&](QDialog& d) {
+    auto& c = static_cast<TCreditDlg&>(d);
+    choose(c);
+    c.Plan[1].payments->setCurrentText(QStringLiteral("6"));
+    c.Plan[1].bonuses->setCurrentIndex(1);
+    c.Plan[1].bonusPart->setText(QStringLiteral("100000"));
+    c.OKBtn->click();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    c.Plan[1].payments->setCurrentText(QStringLiteral("36"));
+    c.Plan[1].bonuses->setCurrentIndex(0);
+    c.Plan[1].bonusPart->clear();
+    c.OKBtn->click();
+    return d.result();
+  });
+  form->menuItem(QStringLiteral("N22"))->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith(u8("プラン２："))) << dialogs.shown[0].toStdString();
+  const std::vector<std::string> filled = {"24", "30375", "30366", "78691", "2", "36", "29497", "29479", "", ""};
+  EXPECT_EQ(planTexts(), filled);
+  EXPECT_EQ(at("見積金額"), 1000000);
+  ASSERT_TRUE(form->dataSource().post());
+  EXPECT_EQ(planTexts(), filled);
+  EXPECT_EQ(combo("DBComboBox12")->currentText(), QStringLiteral("24"));
+  EXPECT_EQ(edit("DBEdit43")->text(), QStringLiteral("30,375"));
+}
+
+TEST_F(PricingTest, TheCreditDialogNeedsAnEstimate) {
+  open();  // an empty book
+  form->menuItem(QStringLiteral("N22"))->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith(u8("クレジットを計算する見積がありません"))) << dialogs.shown[0].toStdString();
+  EXPECT_EQ(form->estimates().state(), table::Cursor::State::Browse);
 }
 
 TEST_F(PricingTest, TheDiscountDialogOffersTheTrailingDigitsAndTakesAChoice) {

@@ -24,6 +24,7 @@
 #include "prefs/company_info.h"
 #include "prefs/ui/UserSetForm.h"
 #include "pricing/ui/CarTaxListForm.h"
+#include "pricing/ui/CreditDlg.h"
 #include "pricing/ui/ListEdit.h"
 #include "pricing/ui/ServiceDlg.h"
 #include "pricing/ui/ZeiSForm.h"
@@ -51,7 +52,7 @@ QTranslator* installJapaneseTranslation() {
 // TEstimateDataForm, TVersionDlg, TUserSetForm, TDateSDlg, TPostForm, TColorDlg, TZeiSetForm,
 // TListEditForm, TRestorePatDlg, TDspPatDlg, TPrintPatDlg, TInDTLenForm, TCarPrintForm,
 // TToolEditForm, TSelectDlg, TPrintSlctDlg, TCopyPatDlg, TFindDlg, TGoMonthDlg, TServDlg, TPassDlg, TMSetDlg,
-// TMCalcDlg, TCInsureForm, TCTaxForm.
+// TMCalcDlg, TCInsureForm, TCTaxForm, and last the credit plan dialog TCreditDlg.
 // Each dialog belongs to the main window; a subsystem that brings a window also wires its menu
 // items and handlers into the main window here, right after creating it.
 std::unique_ptr<TEstimateDataForm> createWindows(const std::string& programDirectory,
@@ -104,6 +105,7 @@ std::unique_ptr<TEstimateDataForm> createWindows(const std::string& programDirec
   wireMaintenance(*form, restorePattern, period);
   priced.insure = new pricing::ui::TCInsureForm(programDirectory, cardataDirectory, form.get());
   priced.tax = new pricing::ui::TCTaxForm(programDirectory, cardataDirectory, form.get());
+  priced.credit = new pricing::ui::TCreditDlg(form.get());  // the credit plans of menu N22
   wirePricing(*form, priced);
   // The table windows reopen where they were last closed.
   prefs::ui::TRestorePos::attach(priced.insure, prefs::PlacedWindow::InsuranceTable);

@@ -111,6 +111,7 @@ const std::vector<std::pair<const char*, const char*>>& ContextHelp::chapters() 
       {"MSetDlg", "backup"},
       {"CTaxForm", "reference-tables"},
       {"CInsureForm", "reference-tables"},
+      {"CreditDlg", "credit"},
       {"CFormDlg", "register"},
       // menu items, for F1 while a menu is open
       {"Back1", "backup"},
@@ -141,7 +142,7 @@ const std::vector<std::pair<const char*, const char*>>& ContextHelp::chapters() 
       {"List1", "display-pattern"},
       {"N20", "reference-tables"},
       {"N21", "reference-tables"},
-      {"N22", "menus"},
+      {"N22", "credit"},
       {"N6", "company"},
       {"N8", "tax-rate"},
       {"S1", "print-widths"},

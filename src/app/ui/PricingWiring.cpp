@@ -11,9 +11,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 #include "pricing/amounts.h"
+#include "pricing/credit.h"
 #include "pricing/discount.h"
 #include "pricing/pick_lists.h"
 #include "pricing/ui/CarTaxListForm.h"
+#include "pricing/ui/CreditDlg.h"
 #include "pricing/ui/ListEdit.h"
 #include "pricing/ui/RefSelectDlg.h"
 #include "pricing/ui/ServiceDlg.h"
@@ -121,18 +123,37 @@ void DBEdit75DblClick(TEstimateDataForm& form, pricing::ui::TServDlg& dialog, pr
     dialogs().message(&form, staleMessage());
     return;
   }
-  const int32_t rate = zei.rate();
+  const pricing::TaxRule rule(zei.rate(), zei.rounding());
   QString refused;
   std::optional<pricing::DiscountOutcome> outcome;
   recalculate(form, u8("お見積金額"), [&](table::Cursor& cursor) {
     try {
-      outcome = pricing::applyDiscount(cursor, *target, rate);
+      outcome = pricing::applyDiscount(cursor, *target, rule);
     } catch (const pricing::DiscountRefused& e) {
       refused = toQ(e.what());
     }
   });
   if (!refused.isEmpty()) dialogs().message(&form, refused);
   if (outcome && !outcome->exact()) form.showFigureHint(toQ(pricing::inexactDiscountHint(*outcome)));
+}
+
+/// The credit plans of the current estimate: the dialog opens on its quoted amount, and OK puts
+/// the plans chosen into its plan fields; cancel changes nothing.
+void N22Click(TEstimateDataForm& form, pricing::ui::TCreditDlg& dialog) {
+  if (!form.dataSource().updateRecord()) return;
+  table::Cursor& c = form.estimates();
+  if (c.state() == table::Cursor::State::Browse && c.eof() && c.bof()) {
+    dialogs().message(&form, u8("クレジットを計算する見積がありません。見積を入力してから選んでください。"));
+    return;
+  }
+  dialog.setQuote(c.integer(sjis::lit("見積金額")));
+  if (dialogs().exec(dialog) != QDialog::Accepted) return;
+  form.dataSource().run([&dialog](table::Cursor& cursor) {
+    for (int plan = 1; plan <= 2; ++plan) {
+      if (!dialog.fills(plan)) continue;
+      if (const auto computed = dialog.planFor(plan)) pricing::fillPlan(cursor, plan, *computed, dialog.bonusesPerYear(plan));
+    }
+  });
 }
 
 }  // namespace
@@ -189,16 +210,17 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
   auto recalculationOf = std::make_shared<std::map<std::string, std::function<void()>>>();
   if (auto* zei = windows.zei) {
     // One set of recalculations for the window: it remembers one that failed until the figures fit.
-    auto amounts = std::make_shared<pricing::Amounts>(form.estimates(), [zei] { return zei->rate(); });
+    auto amounts = std::make_shared<pricing::Amounts>(
+        form.estimates(), [zei] { return pricing::TaxRule(zei->rate(), zei->rounding()); });
     auto staleHint = std::make_shared<bool>(false);  // the status bar shows a figure too large
     auto settle = [f, amounts, staleHint] {
       if (amounts->stale() || !*staleHint) return;
       *staleHint = false;
       f->showFigureHint(QString());
     };
-    // The rates the taxes of the stored estimate on the sheet were computed at, read while it is
-    // shown unchanged; nothing for a new estimate, or once a change has been said.
-    auto storedRates = std::make_shared<std::optional<std::vector<int32_t>>>();
+    // The rates and roundings the taxes of the stored estimate on the sheet were computed by, read
+    // while it is shown unchanged; nothing for a new estimate, or once a change has been said.
+    auto storedRates = std::make_shared<std::optional<std::vector<pricing::TaxRule>>>();
     // Every amount box recalculates what depends on it when it is left with another value; a
     // click through a box of a quote the customer already has changes nothing.
     for (const auto& [name, handler] : pricing::Amounts::exitHandlers()) {
@@ -206,24 +228,21 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
       if (!edit) continue;
       auto run = handler;
       std::function<void()> recalc = [f, edit, zei, amounts, staleHint, settle, run, storedRates] {
-        const int32_t today = zei->rate();
-        const std::optional<std::vector<int32_t>> before = *storedRates;
+        const pricing::TaxRule today(zei->rate(), zei->rounding());
+        const std::optional<std::vector<pricing::TaxRule>> before = *storedRates;
         if (!recalculate(*f, edit->caption(), [&](table::Cursor&) { ((*amounts).*run)(); })) {
           if (amounts->stale()) *staleHint = true;
           settle();
           return;
         }
         settle();
-        // A quote made at another rate is recalculated at today's rate: said, not done silently.
-        if (!before || std::find(before->begin(), before->end(), today) != before->end()) return;
+        // A quote made at another rate or rounding is recalculated by today's: said, not done
+        // silently.
+        if (!before) return;
+        const auto notice = pricing::recalculatedNotice(*before, today);
+        if (!notice) return;
         *storedRates = std::nullopt;
-        dialogs().message(f, before->empty()
-                                 ? u8("この見積の消費税は、いまの税率 %1% で計算した額と違っていました。"
-                                      "金額が変わったため、%1% で計算し直しました。").arg(today)
-                                 : u8("この見積は消費税率 %1% で計算されていました。"
-                                      "金額が変わったため、いまの税率 %2% で計算し直しました。")
-                                       .arg(before->front())
-                                       .arg(today));
+        dialogs().message(f, toQ(*notice));
       };
       (*recalculationOf)[name] = recalc;
       QObject::connect(edit, &vendaro::ui::DBEdit::exit, &form, [edit, recalc] {
@@ -236,7 +255,7 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
           *storedRates = std::nullopt;
           if (f->estimates().eof() && f->estimates().bof()) break;  // no estimate shown
           try {
-            *storedRates = pricing::ratesOfStoredTaxes(f->estimates());
+            *storedRates = pricing::rulesOfStoredTaxes(f->estimates());
           } catch (const std::exception&) {
             // Unreadable figures are not recalculated anyway: there is nothing to say.
           }
@@ -292,6 +311,11 @@ void wirePricing(TEstimateDataForm& form, const PricingWindows& windows) {
                      [f, tax, costs = costsOf("DBEdit32")] {
                        chooseFromTable(*f, *tax, pricing::ui::TRefSelectDlg::Table::Tax, costs);
                      });
+  }
+  if (auto* credit = windows.credit) {
+    QAction* n22 = form.menuItem(QStringLiteral("N22"));
+    n22->setEnabled(true);
+    QObject::connect(n22, &QAction::triggered, &form, [f, credit] { N22Click(*f, *credit); });
   }
   if (auto* insure = windows.insure) {
     QAction* n21 = form.menuItem(QStringLiteral("N21"));

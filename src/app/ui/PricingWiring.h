@@ -12,6 +12,7 @@ class TListEditForm;
 class TServDlg;
 class TCTaxForm;
 class TCInsureForm;
+class TCreditDlg;
 }  // namespace vendaro::pricing::ui
 
 namespace vendaro::app::ui {
@@ -23,6 +24,7 @@ struct PricingWindows {
   pricing::ui::TServDlg* serv = nullptr;
   pricing::ui::TCInsureForm* insure = nullptr;
   pricing::ui::TCTaxForm* tax = nullptr;
+  pricing::ui::TCreditDlg* credit = nullptr;
 };
 
 /// Loads each list file that exists into the combo boxes it feeds (a step of the main window's
@@ -31,8 +33,8 @@ struct PricingWindows {
 void loadPickLists(TEstimateDataForm& form);
 
 /// Connects the exits of the amount boxes, the double-click on the quoted amount, the menu
-/// items N7 to N15, N8, N20 and N21, and the table buttons beside 自動車税 and 自賠責保険 to the
-/// pricing windows.
+/// items N7 to N15, N8, N20, N21 and N22, and the table buttons beside 自動車税 and 自賠責保険 to
+/// the pricing windows.
 void wirePricing(TEstimateDataForm& form, const PricingWindows& windows);
 
 }  // namespace vendaro::app::ui

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <climits>
+#include <iterator>
 
 #include "platform/settings_file.h"
 #include "platform/ui/dialogs.h"
@@ -40,6 +41,17 @@ TZeiSetForm::TZeiSetForm(const std::string& programDirectory, QWidget* parent)
   row->addWidget(SpinEdit1);
   row->addWidget(new QLabel(QStringLiteral("%"), group));
   layout->addWidget(group);
+  // How each line's tax is rounded to the yen; quotes already made keep their figures.
+  auto* roundingRow = new QHBoxLayout;
+  auto* roundingLabel = new QLabel(u8("端数処理："), this);
+  roundingLabel->setObjectName(QStringLiteral("Label2"));
+  RoundingBox = new QComboBox(this);
+  RoundingBox->setObjectName(QStringLiteral("RoundingBox"));
+  for (TaxRounding r : kTaxRoundings) RoundingBox->addItem(vendaro::ui::toQ(taxRoundingName(r)));
+  roundingLabel->setBuddy(RoundingBox);
+  roundingRow->addWidget(roundingLabel);
+  roundingRow->addWidget(RoundingBox, 1);
+  layout->addLayout(roundingRow);
   OKBtn = namedButton(QStringLiteral("OK"), "OKBtn", this, true);
   CancelBtn = namedButton(u8("ｷｬﾝｾﾙ"), "CancelBtn", this);
   addCentredButtons(layout, {OKBtn, CancelBtn});
@@ -49,13 +61,20 @@ TZeiSetForm::TZeiSetForm(const std::string& programDirectory, QWidget* parent)
 
   try {
     SpinEdit1->setValue(loadTaxRate(programDirectory_));
+    RoundingBox->setCurrentIndex(static_cast<int>(loadTaxRounding(programDirectory_)));
   } catch (const FileError& e) {
     vendaro::ui::dialogs().message(parent, vendaro::ui::toQ(e.what()));
   }
   keptValue_ = SpinEdit1->value();
+  keptRounding_ = RoundingBox->currentIndex();
 }
 
 int32_t TZeiSetForm::rate() const { return taxRateFromText(SpinEdit1->text().toStdString()); }
+
+TaxRounding TZeiSetForm::rounding() const {
+  const int index = RoundingBox->currentIndex();
+  return index >= 0 && index < static_cast<int>(std::size(kTaxRoundings)) ? kTaxRoundings[index] : TaxRounding::Down;
+}
 
 void TZeiSetForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -66,12 +85,13 @@ void TZeiSetForm::showEvent(QShowEvent* event) {
 void TZeiSetForm::OKBtnClick() {
   SpinEdit1->interpretText();
   try {
-    saveTaxRate(programDirectory_, SpinEdit1->value());
+    saveTaxRate(programDirectory_, SpinEdit1->value(), rounding());
   } catch (const FileError& e) {
     // The rate in the box stays in effect for the run.
     vendaro::ui::dialogs().message(this, vendaro::ui::toQ(e.what()));
   }
   keptValue_ = SpinEdit1->value();
+  keptRounding_ = RoundingBox->currentIndex();
   accept();
 }
 
@@ -80,6 +100,7 @@ void TZeiSetForm::CancelBtnClick() { reject(); }
 void TZeiSetForm::reject() {
   // Closing without OK keeps the rate that was in effect before.
   SpinEdit1->setValue(keptValue_);
+  RoundingBox->setCurrentIndex(keptRounding_);
   QDialog::reject();
 }
 

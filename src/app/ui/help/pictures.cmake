@@ -2,7 +2,7 @@
 # build time on the sample estimates, so that they show the program as it is.
 set(VENDARO_MANUAL_PICTURES
   estimate-sheet.png estimate-sheet-annotated.png list-page.png month-tab.png
-  company.png postal.png date-dialog.png discount.png consumption-tax.png list-editor.png
+  company.png postal.png date-dialog.png discount.png consumption-tax.png consumption-tax-rounding.png credit.png list-editor.png
   car-tax-table.png insurance-table.png tax-chooser.png find.png copy-pattern.png display-pattern.png
   print-name.png layout-editor.png printer-settings.png print-order.png
   list-print-settings.png print-widths.png period-dialog.png restore-pattern.png
