@@ -709,14 +709,31 @@ class Session:
         missing = [p for p in parts if p not in text]
         if missing:
             raise RoadFailed(f"the program said {text!r}, without {missing}")
-        self.key(answer)
+
+        def state(which):
+            try:
+                return box.getState().contains(which)
+            except Exception:
+                return None  # gone from the bus
 
         def closed():
+            return not state(self.atspi.STATE_SHOWING)
+        # The key goes to the window that has the keyboard: the box, once the window manager has
+        # given it the focus. A key that came before that (on a loaded machine) is pressed again
+        # while the box is still there with the focus.
+        deadline = time.monotonic() + timeout
+        while True:
+            wait_until("the message to have the keyboard focus",
+                       lambda: closed() or state(self.atspi.STATE_ACTIVE), timeout=max(1.0, deadline - time.monotonic()))
+            if closed():
+                break
+            self.key(answer)
             try:
-                return not box.getState().contains(self.atspi.STATE_SHOWING)
-            except Exception:
-                return True  # gone from the bus
-        wait_until("the message to close", closed, timeout=timeout)
+                wait_until("the message to close", closed, timeout=min(5.0, max(1.0, deadline - time.monotonic())))
+                break
+            except RoadFailed:
+                if time.monotonic() >= deadline:
+                    raise
         return text
 
     def describe(self, acc):

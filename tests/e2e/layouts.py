@@ -105,6 +105,21 @@ def new_layout(s, name, paper):
     return editor, left, number
 
 
+def save_printer_set(s):
+    """Stores the set 印刷機能修正 shows for the printer (OK there), through the layout editor of
+    the first layout, which is then closed with ｷｬﾝｾﾙ."""
+    s.menu("編集", "印刷設定")
+    chooser = s.dialog("印刷名")
+    s.click(s.find(role="push button", name="OK", within=chooser))
+    editor = s.dialog("印刷設定")
+    s.click(s.find(role="push button", name="印刷機能修正", within=editor))
+    tool = s.dialog("印刷機能修正")
+    s.click(s.find(role="push button", name="OK(&Y)", within=tool))
+    s.no_dialog("印刷機能修正")
+    s.click(s.find(role="push button", name="ｷｬﾝｾﾙ", within=editor))
+    s.no_dialog("印刷設定")
+
+
 def next_item(s, number, expected):
     """One step along the editor's item number bar (its right arrow), to item `expected`."""
     x, y, w, h = s.extents(s.find(role="scroll bar", name="NO.", within=number.parent))

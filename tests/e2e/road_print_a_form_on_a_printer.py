@@ -10,7 +10,7 @@ same item printed to a PDF file (whose text boxes sit exactly at the places): th
 conversion describes its fonts differently, so its text boxes alone do not say where the ink is."""
 
 from harness import RoadFailed, Session, road
-from layouts import Ink, add_layout, pdf_words, ruled_form, write_list
+from layouts import Ink, add_layout, pdf_words, ruled_form, save_printer_set, write_list
 from printer import PrinterQueue
 
 POINTS_PER_UNIT = 72 / 96  # a layout unit is 1/96 inch
@@ -116,16 +116,7 @@ def print_a_form_on_a_printer():
             raise RoadFailed(f"the continuous run printed {pages}")
 
         # OK in the print function settings stores the set they show, derived for this queue.
-        s.menu("編集", "印刷設定")
-        chooser = s.dialog("印刷名")
-        s.click(s.find(role="push button", name="OK", within=chooser))
-        editor = s.dialog("印刷設定")
-        s.click(s.find(role="push button", name="印刷機能修正", within=editor))
-        tool = s.dialog("印刷機能修正")
-        s.click(s.find(role="push button", name="OK(&Y)", within=tool))
-        s.no_dialog("印刷機能修正")
-        s.click(s.find(role="push button", name="ｷｬﾝｾﾙ", within=editor))
-        s.no_dialog("印刷設定")
+        save_printer_set(s)
         s.quit_program(answer=None)
         a, b, v, h = (int(n) for n in s.read_setting("ToolEdit.INI")[:4])
         if (a, b) != (25, 2):

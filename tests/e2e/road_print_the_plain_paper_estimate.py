@@ -10,7 +10,7 @@ import os
 import unicodedata
 
 from harness import RoadFailed, Session, road, wait_until
-from layouts import pdf_boxes, ruled_lines
+from layouts import pdf_boxes, ruled_lines, save_printer_set
 from printer import PrinterQueue
 
 LAYOUT = "見積書（Ａ４普通紙）"
@@ -194,16 +194,7 @@ def print_the_plain_paper_estimate():
               f"their box to {aligned:.2f} mm")
 
         # The paper printer's set saved (OK in 印刷機能修正), then the same layout to a PDF file.
-        s.menu("編集", "印刷設定")
-        chooser = s.dialog("印刷名")
-        s.click(s.find(role="push button", name="OK", within=chooser))
-        editor = s.dialog("印刷設定")
-        s.click(s.find(role="push button", name="印刷機能修正", within=editor))
-        tool = s.dialog("印刷機能修正")
-        s.click(s.find(role="push button", name="OK(&Y)", within=tool))
-        s.no_dialog("印刷機能修正")
-        s.click(s.find(role="push button", name="ｷｬﾝｾﾙ", within=editor))
-        s.no_dialog("印刷設定")
+        save_printer_set(s)
         saved = s.read_setting("ToolEdit.INI")[:4]
         if saved[:2] != ["25", "2"]:
             raise RoadFailed(f"the set saved for the 1200-dpi queue reads {saved}")

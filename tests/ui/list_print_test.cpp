@@ -295,6 +295,19 @@ TEST_F(ListPrintTest, TheListPrintToPdfReadsAsItsLinesWithTheHeadingsOnEveryPage
   EXPECT_EQ(words(vendaro::ui::toQ(expected.jobs[0][0]))[0], QStringLiteral("平成14年12月05日"));
 }
 
+/// A PDF file of A6 pages, upright: a narrow, short page.
+void printToA6Pdf(QPrinter& printer, const std::string& pdf) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  printer.setPageSize(QPageSize(QPageSize::A6));
+}
+
+listprint::PrintFont tenPoints() {
+  listprint::PrintFont font;
+  font.size = 10;
+  return font;
+}
+
 TEST(TextPrintStream, ALineWiderThanThePageWrapsAndAFullPageStartsANewOne) {
   test::TempDir dir;
   const std::string pdf = dir.file("wrap.pdf");
@@ -303,12 +316,8 @@ TEST(TextPrintStream, ALineWiderThanThePageWrapsAndAFullPageStartsANewOne) {
   {
     // A narrow, short page: A6 upright.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A6));
-    listprint::PrintFont font;
-    font.size = 10;
-    listprint::ui::TextPrintStream stream(printer, font);
+    printToA6Pdf(printer, pdf);
+    listprint::ui::TextPrintStream stream(printer, tenPoints());
     stream.open(10);
     stream.line(digits);
     for (int i = 1; i <= 40; ++i) stream.line("L" + std::to_string(i));
@@ -343,12 +352,8 @@ TEST(TextPrintStream, EveryLaterPageBeginsWithThePageHeading) {
   const std::string pdf = dir.file("heading.pdf");
   {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A6));
-    listprint::PrintFont font;
-    font.size = 10;
-    listprint::ui::TextPrintStream stream(printer, font);
+    printToA6Pdf(printer, pdf);
+    listprint::ui::TextPrintStream stream(printer, tenPoints());
     stream.open(10);
     const std::vector<listprint::PrintedLine> heading = {{14, "TITLE"}, {10, "COLUMNS"}};
     for (const auto& l : heading) {
