@@ -270,9 +270,12 @@ class Transaction {
 /// the program directory. It may name a database instead of a directory (isDatabaseLocation).
 std::string cardataDirectory(const std::string& programDirectory);
 
-/// True when a CARDATA place names a PostgreSQL database rather than a directory: a connection
-/// URI ("postgresql://host/dbname", "postgres://...") or a libpq connection string that starts
-/// with one of its keywords ("service=dealer", "host=... dbname=...").
+/// True when a CARDATA place names a PostgreSQL database rather than a directory: anything libpq
+/// takes as a connection URI ("postgresql://host/dbname") or connection string ("service=dealer",
+/// "port=5432 host=... dbname=...", its keywords in any order). Opening a place, tableExists and
+/// ensureDirectory refuse one that is neither a directory nor a connection string (a URI in
+/// capitals, a blank before it, an unknown option, a file) with TableError, instead of making a
+/// folder named after it.
 bool isDatabaseLocation(const std::string& location);
 
 /// True when the table exists in the place (a file in the directory, a table in the database).

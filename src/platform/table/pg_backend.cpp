@@ -724,6 +724,17 @@ std::unique_ptr<Backend> openPostgresTableShared(const std::string& location, co
   return openPostgresTable(location, schema);
 }
 
+bool isPostgresConnection(const std::string& location, std::string* why) {
+  if (location.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(location.c_str(), &error);
+  if (why && error) *why = serverText(error);
+  PQfreemem(error);
+  if (!options) return false;
+  PQconninfoFree(options);
+  return true;
+}
+
 bool postgresTableExists(const std::string& location, const TableSchema& schema) {
   PostgresBackend backend(Connection::to(location, schema.fileName()), schema);
   return backend.exists();

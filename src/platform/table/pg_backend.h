@@ -22,6 +22,10 @@ std::unique_ptr<Backend> openPostgresTable(const std::string& location, const Ta
 /// missing one throws TableError naming it.
 std::unique_ptr<Backend> openPostgresTableShared(const std::string& location, const TableSchema& schema);
 
+/// True when libpq takes `location` as a connection URI or connection string that names
+/// something (any of its keywords, in any order); else `why` (when given) gets libpq's reason.
+bool isPostgresConnection(const std::string& location, std::string* why = nullptr);
+
 /// True when the database holds the table.
 bool postgresTableExists(const std::string& location, const TableSchema& schema);
 
