@@ -125,5 +125,27 @@ TEST_F(SharedBookCommands, ARestoreStoredIsReportedStoredWhenReadingTheBookAfter
   EXPECT_EQ(estimates(), 30);
 }
 
+TEST_F(SharedBookCommands, TwoRestoresAtOnceNeverMergeTheirBooks) {
+  const std::string large = restoreFile(dir, "large.CSV", 100);
+  const std::string small = restoreFile(dir, "small.CSV", 1);
+  // A seat holds one estimate for a while; the large restore starts first and waits in its
+  // transaction, then the small one starts.
+  Sql seat(db.uri());
+  seat.run("BEGIN; SELECT rid FROM \"Estimate.DB\" LIMIT 1 FOR UPDATE");
+  auto first = start("restore '" + large + "'");
+  ASSERT_TRUE(awaitWaiting(watcher(), 1));
+  auto second = start("restore '" + small + "'");
+  ASSERT_TRUE(awaitWaiting(watcher(), 2));
+  seat.run("COMMIT");
+
+  const test::CliRun one = first.get(), two = second.get();
+  EXPECT_EQ(one.status, 0) << one.out;
+  EXPECT_NE(one.out.find("3000 estimates restored, 5 deleted before"), std::string::npos) << one.out;
+  // The second waited for the first and then replaced what it stored.
+  EXPECT_EQ(two.status, 0) << two.out;
+  EXPECT_NE(two.out.find("30 estimates restored, 3000 deleted before"), std::string::npos) << two.out;
+  EXPECT_EQ(estimates(), 30);
+}
+
 }  // namespace
 }  // namespace vendaro

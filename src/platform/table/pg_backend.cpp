@@ -20,6 +20,10 @@ constexpr Oid kBytea = 17;
 constexpr Oid kInt8 = 20;
 constexpr Oid kInt4 = 23;
 
+/// The first half of the advisory lock that bulk work on a table takes (the second is a hash of the
+/// table's name); the one-number locks of the making of a table are apart from it.
+constexpr int32_t kBulkWorkLock = 0x56454e44;
+
 std::string serverText(const char* message) {
   std::string text = message ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -579,6 +583,14 @@ class PostgresBackend final : public Backend {
   int begin() override {
     flush();
     int level = db_->begin(name_);
+    if (bulk_ == 0) {
+      try {
+        ownForBulkWork();
+      } catch (...) {
+        db_->rollback(level);
+        throw;
+      }
+    }
     ++bulk_;
     return level;
   }
@@ -618,6 +630,18 @@ class PostgresBackend final : public Backend {
   void addRecord(Params& p, const std::vector<Value>& values) const {
     for (int i = 0; i < schema_.fieldCount(); ++i)
       p.addValue(values[static_cast<std::size_t>(i)], schema_.field(i).type);
+  }
+
+  /// Bulk work (a restore, a clean-up, an import that replaces the table) owns the table until its
+  /// transaction ends: a second one, from any seat, waits here until the first has committed or
+  /// rolled back, and then works on what the first stored. Two of them at once would each delete
+  /// only what was there when they started, and the table would hold both. A seat's single saves
+  /// do not take this lock and go on meanwhile.
+  void ownForBulkWork() {
+    Params p;
+    p.addBytes(schema_.fileName());
+    db_->run(name_, "SELECT pg_advisory_xact_lock(" + std::to_string(kBulkWorkLock) +
+                        ", hashtext(convert_from($1, 'UTF8')))", p);
   }
 
   /// The server takes at most 65535 bound values in one statement.
