@@ -2,6 +2,7 @@
 // the work is stored, and two bulk jobs at once. The server's own locks hold each command at a
 // chosen statement, so that every run meets the same moment.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
@@ -125,26 +126,46 @@ TEST_F(SharedBookCommands, ARestoreStoredIsReportedStoredWhenReadingTheBookAfter
   EXPECT_EQ(estimates(), 30);
 }
 
-TEST_F(SharedBookCommands, TwoRestoresAtOnceNeverMergeTheirBooks) {
-  const std::string large = restoreFile(dir, "large.CSV", 100);
-  const std::string small = restoreFile(dir, "small.CSV", 1);
-  // A seat holds one estimate for a while; the large restore starts first and waits in its
-  // transaction, then the small one starts.
-  Sql seat(db.uri());
-  seat.run("BEGIN; SELECT rid FROM \"Estimate.DB\" LIMIT 1 FOR UPDATE");
-  auto first = start("restore '" + large + "'");
-  ASSERT_TRUE(awaitWaiting(watcher(), 1));
-  auto second = start("restore '" + small + "'");
-  ASSERT_TRUE(awaitWaiting(watcher(), 2));
-  seat.run("COMMIT");
+TEST_F(SharedBookCommands, TwoBulkJobsAtOnceNeverMergeTheirTables) {
+  const std::string large = restoreFile(dir, "large.CSV", 100), small = restoreFile(dir, "small.CSV", 1);
+  std::filesystem::copy_file(VENDARO_POSTAL_SAMPLE, dir.file("KEN_ALL.CSV"));
+  {
+    std::ifstream in(VENDARO_POSTAL_SAMPLE, std::ios::binary);
+    std::ofstream out(dir.file("FEW.CSV"), std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 20 && std::getline(in, line); ++i) out << line << "\n";
+  }
+  std::ofstream(dir.file("PostData.INI"), std::ios::binary) << "3\r\n7\r\n8\r\n9\r\n";
+  struct Case {
+    const char* table;
+    std::string large, small;  // the two jobs; each prints first how many records it stored
+    const char* secondAlsoSays;
+  } cases[] = {
+      {"Estimate.DB", "restore '" + large + "'", "restore '" + small + "'", "3000 deleted before"},
+      {"PostData.db", "postal import KEN_ALL.CSV", "postal import FEW.CSV", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.table);
+    ASSERT_EQ(start(k.small).get().status, 0);
+    // A seat holds one record for a while; the large job starts first and waits in its
+    // transaction, then the small one starts.
+    Sql seat(db.uri());
+    seat.run(std::string("BEGIN; SELECT rid FROM \"") + k.table + "\" LIMIT 1 FOR UPDATE");
+    auto first = start(k.large);
+    ASSERT_TRUE(awaitWaiting(watcher(), 1));
+    auto second = start(k.small);
+    ASSERT_TRUE(awaitWaiting(watcher(), 2));
+    seat.run("COMMIT");
 
-  const test::CliRun one = first.get(), two = second.get();
-  EXPECT_EQ(one.status, 0) << one.out;
-  EXPECT_NE(one.out.find("3000 estimates restored, 5 deleted before"), std::string::npos) << one.out;
-  // The second waited for the first and then replaced what it stored.
-  EXPECT_EQ(two.status, 0) << two.out;
-  EXPECT_NE(two.out.find("30 estimates restored, 3000 deleted before"), std::string::npos) << two.out;
-  EXPECT_EQ(estimates(), 30);
+    const test::CliRun one = first.get(), two = second.get();
+    ASSERT_EQ(one.status, 0) << one.out;
+    ASSERT_EQ(two.status, 0) << two.out;
+    // The second waited for the first, then replaced what it stored.
+    const int storedFirst = std::stoi(one.out), storedSecond = std::stoi(two.out);
+    EXPECT_LT(storedSecond, storedFirst);
+    EXPECT_EQ(std::stoi(watcher().run(std::string("SELECT count(*) FROM \"") + k.table + "\"")), storedSecond);
+    EXPECT_NE(two.out.find(k.secondAlsoSays), std::string::npos) << two.out;
+  }
 }
 
 }  // namespace
