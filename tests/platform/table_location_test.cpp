@@ -61,14 +61,33 @@ TEST(TableLocation, ConnectionStringsAreDatabasesAndWhatIsNeitherIsRefused) {
   }
 }
 
-TEST(TableLocation, AFileWhereTheDirectoryShouldBeIsRefused) {
+TEST(TableLocation, AFullPathIsAFolderWhateverItHoldsAndAFileThereIsRefused) {
   test::TempDir dir;
-  { std::FILE* f = std::fopen(dir.file("CARDATA").c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
-  try {
-    Cursor::open(dir.file("CARDATA"), TableSchema("Any.DB", {{sjis::lit("番号"), FieldType::Integer, 8, false}}));
-    ADD_FAILURE() << "opened";
-  } catch (const TableError& e) {
-    EXPECT_NE(sjis::toUtf8(e.what()).find("フォルダ"), std::string::npos) << sjis::toUtf8(e.what());
+  {
+    std::FILE* f = std::fopen(dir.file("file").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  const TableSchema schema("Any.DB", {{sjis::lit("番号"), FieldType::Integer, 8, false}});
+  struct Case {
+    std::string location;
+    const char* message;  // empty: opened, its file in the folder
+  } cases[] = {
+      {dir.file("a=b c/CARDATA"), ""},
+      {dir.file("host=x/CARDATA"), ""},
+      {dir.file("file"), "フォルダではありません"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.location);
+    try {
+      ensureDirectory(k.location);
+      Cursor::open(k.location, schema);
+      EXPECT_STREQ(k.message, "");
+      EXPECT_TRUE(std::filesystem::exists(k.location + "/Any.DB"));
+    } catch (const TableError& e) {
+      EXPECT_NE(*k.message, 0) << sjis::toUtf8(e.what());
+      EXPECT_NE(sjis::toUtf8(e.what()).find(k.message), std::string::npos) << sjis::toUtf8(e.what());
+    }
   }
 }
 

@@ -30,8 +30,9 @@ enum class Place { Directory, Database, Neither };
 
 /// What a CARDATA place names. A connection string libpq takes is a database, whatever the order
 /// of its keywords (a password in it is refused when it connects). Anything else is a directory,
-/// unless it exists and is no directory, or it is plainly a connection string gone wrong (a URI in
-/// capitals, a blank before it, an option libpq does not know): such a place would otherwise
+/// unless it exists and is no directory, or it is a relative name that is plainly a connection
+/// string gone wrong (a URI in capitals, a blank before it, an option libpq does not know, any
+/// "=" or "://" in a name that does not exist yet): such a place would otherwise
 /// become a folder of this seat's own, named after the string, and its estimates would never
 /// reach the shared book.
 Place placeOf(const std::string& location) {
@@ -39,6 +40,8 @@ Place placeOf(const std::string& location) {
   if (location.find_first_not_of(" \t\r\n") == std::string::npos) return Place::Neither;
   struct stat st{};
   if (::stat(location.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? Place::Directory : Place::Neither;
+  // A full path is a folder, whatever its names hold: no connection string begins with "/".
+  if (location.front() == '/') return Place::Directory;
   const bool blankAtAnEnd = std::isspace(static_cast<unsigned char>(location.front())) ||
                             std::isspace(static_cast<unsigned char>(location.back()));
   if (blankAtAnEnd || location.find('=') != std::string::npos || location.find("://") != std::string::npos)
