@@ -86,7 +86,14 @@ class SharedBookCommands : public ::testing::Test {
     return std::async(std::launch::async,
                       [this, args] { return test::runCli(dir.path(), args, "VENDARO_CARDATA='" + db.uri() + "'"); });
   }
-  int estimates() { return std::stoi(watcher().run("SELECT count(*) FROM \"Estimate.DB\"")); }
+  /// FEW.CSV, the first 20 lines of the postal-code list, and the columns it is read by.
+  void fewPostalCodes() {
+    std::ifstream in(VENDARO_POSTAL_SAMPLE, std::ios::binary);
+    std::ofstream out(dir.file("FEW.CSV"), std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 20 && std::getline(in, line); ++i) out << line << "\n";
+    std::ofstream(dir.file("PostData.INI"), std::ios::binary) << "3\r\n7\r\n8\r\n9\r\n";
+  }
   Sql& watcher() {
     if (!watcher_) watcher_ = std::make_unique<Sql>(db.uri());
     return *watcher_;
@@ -99,43 +106,54 @@ class SharedBookCommands : public ::testing::Test {
   std::unique_ptr<Sql> watcher_;
 };
 
-TEST_F(SharedBookCommands, ARestoreStoredIsReportedStoredWhenReadingTheBookAfterItFails) {
+TEST_F(SharedBookCommands, WorkStoredIsReportedStoredWhenReadingTheTableAfterItFails) {
   const std::string file = restoreFile(dir, "book.CSV", 1);
-  // A seat holds one estimate for a while: the restore waits in its transaction.
-  Sql seat(db.uri());
-  seat.run("BEGIN; SELECT rid FROM \"Estimate.DB\" LIMIT 1 FOR UPDATE");
-  auto restore = start("restore '" + file + "'");
-  ASSERT_TRUE(awaitWaiting(watcher(), 1));
-  // Someone asks for the whole table: they get it the moment the restore commits, so the
-  // restore's next read of the table waits, and its connection is then cut.
-  Sql owner(db.uri());
-  owner.run("BEGIN");
-  owner.send("LOCK TABLE \"Estimate.DB\" IN ACCESS EXCLUSIVE MODE");
-  ASSERT_TRUE(awaitWaiting(watcher(), 2));
-  seat.run("COMMIT");
-  ASSERT_TRUE(awaitWaiting(watcher(), 1, "SELECT rid"));
-  watcher().run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                "AND wait_event_type = 'Lock' AND query LIKE 'SELECT rid%'");
-  owner.finish();
-  owner.run("ROLLBACK");
+  fewPostalCodes();
+  struct Case {
+    const char* table;
+    const char* seed;  // gives the table a record first
+    std::string args;
+    const char* says;
+    int records;
+  } cases[] = {
+      {"Estimate.DB", "", "restore '" + file + "'", "30 estimates restored, 5 deleted before", 30},
+      {"PostData.db", "postal import FEW.CSV", "postal import FEW.CSV", "20\n", 20},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.table);
+    if (*k.seed) {
+      ASSERT_EQ(start(k.seed).get().status, 0);
+    }
+    // A seat holds one record for a while: the job waits in its transaction.
+    Sql seat(db.uri());
+    seat.run(std::string("BEGIN; SELECT rid FROM \"") + k.table + "\" LIMIT 1 FOR UPDATE");
+    auto job = start(k.args);
+    ASSERT_TRUE(awaitWaiting(watcher(), 1));
+    // Someone asks for the whole table: they get it the moment the job commits, so the job's next
+    // read of the table waits, and its connection is then cut.
+    Sql owner(db.uri());
+    owner.run("BEGIN");
+    owner.send(std::string("LOCK TABLE \"") + k.table + "\" IN ACCESS EXCLUSIVE MODE");
+    ASSERT_TRUE(awaitWaiting(watcher(), 2));
+    seat.run("COMMIT");
+    ASSERT_TRUE(awaitWaiting(watcher(), 1, "SELECT rid"));
+    watcher().run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                  "AND wait_event_type = 'Lock' AND query LIKE 'SELECT rid%'");
+    owner.finish();
+    owner.run("ROLLBACK");
 
-  const test::CliRun run = restore.get();
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.out.find("30 estimates restored, 5 deleted before"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("読み直せません"), std::string::npos) << run.out;
-  EXPECT_EQ(estimates(), 30);
+    const test::CliRun run = job.get();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(k.says), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("読み直せません"), std::string::npos) << run.out;
+    EXPECT_EQ(std::stoi(watcher().run(std::string("SELECT count(*) FROM \"") + k.table + "\"")), k.records);
+  }
 }
 
 TEST_F(SharedBookCommands, TwoBulkJobsAtOnceNeverMergeTheirTables) {
   const std::string large = restoreFile(dir, "large.CSV", 100), small = restoreFile(dir, "small.CSV", 1);
   std::filesystem::copy_file(VENDARO_POSTAL_SAMPLE, dir.file("KEN_ALL.CSV"));
-  {
-    std::ifstream in(VENDARO_POSTAL_SAMPLE, std::ios::binary);
-    std::ofstream out(dir.file("FEW.CSV"), std::ios::binary);
-    std::string line;
-    for (int i = 0; i < 20 && std::getline(in, line); ++i) out << line << "\n";
-  }
-  std::ofstream(dir.file("PostData.INI"), std::ios::binary) << "3\r\n7\r\n8\r\n9\r\n";
+  fewPostalCodes();
   struct Case {
     const char* table;
     std::string large, small;  // the two jobs; each prints first how many records it stored

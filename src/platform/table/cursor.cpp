@@ -586,7 +586,15 @@ void Cursor::replaceAll(const std::function<void()>& fill) {
     throw;
   }
   --transactionDepth_;
-  rebuildView(Keep::First);
+  // The new records are stored: a failure to read them back is told apart, not thrown as if the
+  // replacement had failed.
+  try {
+    rebuildView(Keep::First);
+  } catch (const TableError& e) {
+    viewStale_ = true;
+    readAfterError_ = e.what();
+    return;
+  }
   scrolled();
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/table/backend.h"
@@ -133,8 +134,13 @@ class Cursor {
   void appendRecord(const std::vector<std::optional<std::string>>& values);
   /// Replaces every record of the table with those that `fill` appends, in one transaction: the
   /// table is as it was when `fill` throws. A table file gets its indexes built once after
-  /// `fill`. Afterwards the cursor stands on the first record.
+  /// `fill`. Afterwards the cursor stands on the first record. Once the new records are stored,
+  /// a failure to read the table after them (a lost connection) does not undo or deny them: the
+  /// view is read again on next use, and takeReadAfterError gives the engine's message.
   void replaceAll(const std::function<void()>& fill);
+  /// The engine's message (CP932) when the last replaceAll stored its records but could not read
+  /// the table after them; empty otherwise. Resets it.
+  std::string takeReadAfterError() { return std::exchange(readAfterError_, std::string()); }
   /// Appends a whole record of texts in field order (`count` of them; an empty text leaves its
   /// field empty) straight to the table, for bulk work inside a Transaction on a table without
   /// hooks: no record buffer and no hooks; the view is read again when next needed.
@@ -223,6 +229,7 @@ class Cursor {
 
   std::vector<int64_t> view_;
   bool viewStale_ = true;
+  std::string readAfterError_;  // see takeReadAfterError
   std::size_t pos_ = 0;
   int64_t currentRowid_ = 0;
   int64_t currentVersion_ = 0;
