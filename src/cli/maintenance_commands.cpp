@@ -120,6 +120,7 @@ int restoreCommand(const std::vector<std::string>& args) {
   }
   std::printf("%d estimates restored, %d deleted before\n", report.stored, report.deleted);
   printNotice(maintenance::droppedNotice(report));
+  printNotice(maintenance::readAfterNotice(report));
   return 0;
 }
 

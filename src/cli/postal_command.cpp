@@ -36,6 +36,9 @@ int postalCommand(const std::vector<std::string>& args) {
   if (what == "import") {
     auto table = entry::openPostData(table::cardataDirectory(dir));
     std::printf("%d\n", entry::importPostalList(dir, *table, args[1]));
+    if (const std::string after = table->takeReadAfterError(); !after.empty())
+      std::fprintf(stderr, "%s\n",
+                   sjis::toUtf8Display(sjis::lit("郵便番号データは保存されています。そのあと読み直せませんでした: ") + after).c_str());
   } else if (what == "address") {
     printLine(firstRow(dir, entry::kPostCodeField, cp932(args[1]), entry::kPostAddressField));
   } else if (what == "code") {

@@ -300,7 +300,13 @@ RestoreReport restoreEstimates(table::Cursor& estimates, const std::string& path
   }
   transaction.commit();
   view.done();
-  estimates.first();
+  // The estimates are stored: what fails from here on is only the reading of the book after it,
+  // which is told apart, so that nobody restores (or appends) the file a second time.
+  try {
+    estimates.first();
+  } catch (const table::TableError& e) {
+    report.readAfterError = e.what();
+  }
   return report;
 }
 
@@ -340,6 +346,11 @@ RestoreOutcome runRestore(table::Cursor& estimates, const std::string& chosenPat
   }
   report = restoreEstimates(estimates, path, columns, head.header, append, head.columns.size());
   return RestoreOutcome::Done;
+}
+
+std::string readAfterNotice(const RestoreReport& report) {
+  if (report.readAfterError.empty()) return {};
+  return sjis::lit("リストアした見積は保存されています。そのあと見積帳を読み直せませんでした: ") + report.readAfterError;
 }
 
 std::string droppedNotice(const RestoreReport& report) {

@@ -65,6 +65,9 @@ struct RestoreReport {
   int stored = 0;                  ///< estimates stored
   int deleted = 0;                 ///< estimates deleted first
   std::vector<int> droppedLines;   ///< lines whose estimate the table refused to store
+  /// The engine's message (CP932) when reading the book again after the commit failed (a lost
+  /// connection): the estimates are stored all the same. Empty when it was read.
+  std::string readAfterError;
 };
 
 /// Loads the file into the table in one transaction: unless `append`, every estimate is deleted
@@ -72,7 +75,8 @@ struct RestoreReport {
 /// first, or line 1 when `skipFirstLine` is false), its values written as text to the fields the
 /// columns name, and stored through the before-post hook. An estimate the table refuses to store is
 /// dropped and noted. The after-post hook does not run; the caller rebuilds whatever depends on
-/// the table once at the end. The cursor is left unfiltered in the natural order. Throws
+/// the table once at the end. The cursor is left unfiltered in the natural order; when reading it
+/// after the commit fails, the restore is stored all the same and readAfterError says why. Throws
 /// RestoreError for a value without a field or one its field cannot take, FileError for the file,
 /// TableError when the transaction cannot be committed; in each case nothing is changed. Every
 /// line must hold `valuesPerLine` values (as many as the first line): a line of another count (an
@@ -115,6 +119,9 @@ RestoreOutcome runRestore(table::Cursor& estimates, const std::string& chosenPat
 /// The message of a stopped restore (CP932): the engine's message and the line it stopped at.
 std::string restoreErrorMessage(const RestoreError& error);
 
+/// The notice that the restore is stored but the book could not be read after it (CP932); empty
+/// when it was read.
+std::string readAfterNotice(const RestoreReport& report);
 /// The notice for estimates the table refused to store (CP932); empty when there were none.
 std::string droppedNotice(const RestoreReport& report);
 

@@ -1,6 +1,13 @@
 // vendaro-cli migrate: a book moved from its table directory into a database and back, as a
 // dealership does when a second seat joins.
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "book/estimate_table.h"
 #include "platform/sjis.h"
@@ -102,6 +109,70 @@ TEST_F(MigrateCommand, ATargetThatIsNotEmptyAndOtherMistakesAreRefused) {
   // Nothing was added anywhere.
   EXPECT_EQ(records(db.uri(), book::estimateSchema()).size(), 40u);
   EXPECT_EQ(records(cardata(), book::estimateSchema()).size(), 40u);
+}
+
+TEST_F(MigrateCommand, AMigrateKilledHalfwayLeavesNoBookBehindAndARerunFinishesIt) {
+  ASSERT_EQ(test::runCli(dir.path(), "migrate CARDATA '" + db.uri() + "'").status, 0);
+  test::CliRun before = test::runCli(dir.path(), "dump", "", " 2>/dev/null");
+  ASSERT_EQ(before.status, 0);
+
+  // Another program holds the second table of the book: the migrate has copied the estimates and
+  // waits for it, and is killed there.
+  PGconn* holder = PQconnectdb(db.uri().c_str());
+  ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+  PQclear(PQexec(holder, ("BEGIN; LOCK TABLE \"" + pricing::carTaxSchema().fileName() + "\" IN ACCESS EXCLUSIVE MODE").c_str()));
+  const pid_t migrate = ::fork();
+  ASSERT_GE(migrate, 0);
+  if (migrate == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+    ::setenv("VENDARO_CARDATA", cardata().c_str(), 1);
+    ::execl(test::cliProgram().c_str(), "vendaro-cli", "migrate", db.uri().c_str(), "back", static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  // Polled from a connection of its own: the activity a transaction sees stays as it first read it.
+  PGconn* watch = PQconnectdb(db.uri().c_str());
+  bool waiting = false;
+  for (int i = 0; i < 2000 && !waiting; ++i) {
+    PGresult* r = PQexec(watch, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                 "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'");
+    waiting = PQresultStatus(r) == PGRES_TUPLES_OK && std::string(PQgetvalue(r, 0, 0)) != "0";
+    PQclear(r);
+    if (!waiting) ::usleep(10000);
+  }
+  ::kill(migrate, SIGKILL);
+  int status = 0;
+  ::waitpid(migrate, &status, 0);
+  PQfinish(watch);
+  PQclear(PQexec(holder, "ROLLBACK"));
+  PQfinish(holder);
+  ASSERT_TRUE(waiting) << "the migrate never reached the second table";
+
+  // What the killed run wrote is nowhere a program would take for a book.
+  EXPECT_FALSE(table::tableExists(dir.file("back"), book::estimateSchema()));
+  EXPECT_FALSE(table::tableExists(dir.file("back"), pricing::carTaxSchema()));
+
+  test::CliRun rerun = test::runCli(dir.path(), "migrate '" + db.uri() + "' back");
+  ASSERT_EQ(rerun.status, 0) << rerun.out;
+  EXPECT_EQ(test::runCli(dir.path(), "dump", in(dir.file("back")), " 2>/dev/null").out, before.out);
+  // Nothing of the killed run is left beside it.
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"CARDATA", "back"}));
+}
+
+TEST_F(MigrateCommand, IntoAnExistingFolderWithEmptyTablesTheOtherFilesStay) {
+  test::TempDir target;
+  std::FILE* note = std::fopen((target.path() + "/memo.txt").c_str(), "w");
+  ASSERT_NE(note, nullptr);
+  std::fputs("memo", note);
+  std::fclose(note);
+  table::Cursor::open(target.path(), book::estimateSchema());  // an empty book
+  test::CliRun run = test::runCli(dir.path(), "migrate CARDATA '" + target.path() + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(records(target.path(), book::estimateSchema()).size(), 40u);
+  EXPECT_EQ(records(target.path(), pricing::carTaxSchema()).size(), 3u);
+  EXPECT_TRUE(std::filesystem::exists(target.path() + "/memo.txt"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/wait.h>
@@ -571,6 +572,32 @@ TEST_P(TableTest, ARolledBackTransactionLeavesTheTableAsItWas) {
   c.reset();
   c = open();
   EXPECT_EQ(names(*c), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_P(TableTest, ATableOpenedAsAnotherProgramsOnlyReads) {
+  {
+    auto c = open();
+    add(*c, 1, "a");
+    add(*c, 2, "b");
+  }
+  auto shared = Cursor::openShared(place(), schema());
+  EXPECT_EQ(names(*shared), (std::vector<std::string>{"a", "b"}));
+  const std::string_view texts[] = {"9", "x", "", ""};
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"a changed record", [&] { shared->first(); shared->edit(); shared->setText(1, cp("書き換え")); shared->post(); }},
+      {"a new record", [&] { add(*shared, 3, "c"); }},
+      {"a deletion", [&] { shared->first(); shared->remove(); }},
+      {"deleting all", [&] { shared->removeAll(); }},
+      {"records added in bulk", [&] { Transaction t(*shared); shared->appendTexts(texts, 4); t.commit(); }},
+      {"a replacement", [&] { shared->replaceAll([&] { shared->appendTexts(texts, 4); }); }},
+  };
+  for (const auto& [label, write] : writes) {
+    SCOPED_TRACE(label);
+    EXPECT_THROW(write(), TableError);
+    shared->cancel();
+  }
+  shared.reset();
+  EXPECT_EQ(names(*open()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_P(TableTest, ReplacingEveryRecordLandsWholeOrNotAtAll) {

@@ -191,6 +191,8 @@ bool TPostForm::ReadBtnClick() {
   if (stored < 0) return false;
   locateOrFirst(standField_.empty() ? kPostCodeField : standField_, standPrefix_);
   dialogs.message(this, u8("郵便番号データを%1件読み込みました。").arg(stored));
+  if (std::string after = source_->cursor().takeReadAfterError(); !after.empty())
+    dialogs.message(this, u8("郵便番号データは保存されています。そのあと読み直せませんでした: ") + vendaro::ui::toQ(after));
   return true;
 }
 

@@ -132,6 +132,7 @@ void MaintenanceCommands::ReSt1Click() {
                      : u8("%1 から %2 件の見積をリストアしました。").arg(file).arg(report.stored);
   if (report.deleted > 0) done += u8("前にあった %1 件は削除しました。").arg(report.deleted);
   dialogs().message(host_.window, done);
+  if (std::string after = readAfterNotice(report); !after.empty()) dialogs().message(host_.window, toQ(after));
 }
 
 void MaintenanceCommands::N16Click() {

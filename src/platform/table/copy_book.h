@@ -14,8 +14,10 @@ namespace vendaro::table {
 /// directory or a database), record for record in entry order, so that both hold the same records
 /// in the same orders. Tables `from` lacks are left out. Refuses, before writing anything, when
 /// both name one place, when `from` holds none of the tables, or when `to` already holds a record
-/// in any of them. The tables of one database are written in one transaction; a table file is
-/// written whole or not at all. Returns each copied table's name and record count.
+/// in any of them. The tables of one database are written in one transaction. A table directory
+/// is built whole in a hidden folder beside it, which then takes its place in one step (an
+/// existing folder keeps its other files); a run killed on the way leaves `to` as it was, and the
+/// next run removes what it left. Returns each copied table's name and record count.
 std::vector<std::pair<std::string, int64_t>> copyBook(const std::string& from, const std::string& to,
                                                       const std::vector<const TableSchema*>& schemas);
 

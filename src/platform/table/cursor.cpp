@@ -1,6 +1,7 @@
 #include "platform/table/cursor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,6 +26,47 @@ int compareValues(const Value& a, const Value& b) {
   return 0;
 }
 
+enum class Place { Directory, Database, Neither };
+
+/// What a CARDATA place names. A connection string libpq takes is a database, whatever the order
+/// of its keywords (a password in it is refused when it connects). Anything else is a directory,
+/// unless it exists and is no directory, or it is a relative name that is plainly a connection
+/// string gone wrong (a URI in capitals, a blank before it, an option libpq does not know, any
+/// "=" or "://" in a name that does not exist yet): such a place would otherwise
+/// become a folder of this seat's own, named after the string, and its estimates would never
+/// reach the shared book.
+Place placeOf(const std::string& location) {
+  if (isPostgresConnection(location)) return Place::Database;
+  if (location.find_first_not_of(" \t\r\n") == std::string::npos) return Place::Neither;
+  struct stat st{};
+  if (::stat(location.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? Place::Directory : Place::Neither;
+  // A full path is a folder, whatever its names hold: no connection string begins with "/".
+  if (location.front() == '/') return Place::Directory;
+  const bool blankAtAnEnd = std::isspace(static_cast<unsigned char>(location.front())) ||
+                            std::isspace(static_cast<unsigned char>(location.back()));
+  if (blankAtAnEnd || location.find('=') != std::string::npos || location.find("://") != std::string::npos)
+    return Place::Neither;
+  return Place::Directory;
+}
+
+/// Refuses a place that is neither a directory nor a database. libpq's reason is given only when
+/// the place cannot hold a password, since it may repeat a part of the place.
+Place checkedPlace(const std::string& location) {
+  const Place place = placeOf(location);
+  if (place != Place::Neither) return place;
+  struct stat st{};
+  if (!location.empty() && ::stat(location.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    throw TableError(sjis::lit("データの保存先 ") + quotedName(location) + sjis::lit(" はフォルダではありません"));
+  std::string why;
+  isPostgresConnection(location, &why);
+  std::string lower = location;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.find('@') != std::string::npos || lower.find("password") != std::string::npos) why.clear();
+  throw TableError(sjis::lit("データベースの接続先が正しくありません") + (why.empty() ? std::string() : ": " + why) +
+                   sjis::lit("。データの保存先 (VENDARO_CARDATA) は、フォルダか、postgresql://ホスト/データベース名 "
+                             "または host=ホスト dbname=データベース名 の形の接続先にしてください"));
+}
+
 }  // namespace
 
 std::string quotedName(const std::string& utf8Name) { return "'" + sjis::fromUtf8Lossy(utf8Name) + "'"; }
@@ -37,18 +79,18 @@ TableError writeError(const std::string& name, std::string_view reasonUtf8) {
 // Opening
 
 std::unique_ptr<Cursor> Cursor::open(const std::string& location, const TableSchema& schema) {
-  return opened(isDatabaseLocation(location) ? openPostgresTable(location, schema) : openSqliteTable(location, schema),
+  return opened(checkedPlace(location) == Place::Database ? openPostgresTable(location, schema) : openSqliteTable(location, schema),
                 schema);
 }
 
 std::unique_ptr<Cursor> Cursor::openForReading(const std::string& location, const TableSchema& schema) {
-  return opened(isDatabaseLocation(location) ? openPostgresTable(location, schema)
+  return opened(checkedPlace(location) == Place::Database ? openPostgresTable(location, schema)
                                              : openSqliteTableForReading(location, schema),
                 schema);
 }
 
 std::unique_ptr<Cursor> Cursor::openShared(const std::string& location, const TableSchema& schema) {
-  return opened(isDatabaseLocation(location) ? openPostgresTableShared(location, schema)
+  return opened(checkedPlace(location) == Place::Database ? openPostgresTableShared(location, schema)
                                              : openSqliteTableShared(location, schema),
                 schema);
 }
@@ -560,7 +602,15 @@ void Cursor::replaceAll(const std::function<void()>& fill) {
     throw;
   }
   --transactionDepth_;
-  rebuildView(Keep::First);
+  // The new records are stored: a failure to read them back is told apart, not thrown as if the
+  // replacement had failed.
+  try {
+    rebuildView(Keep::First);
+  } catch (const TableError& e) {
+    viewStale_ = true;
+    readAfterError_ = e.what();
+    return;
+  }
   scrolled();
 }
 
@@ -703,18 +753,14 @@ std::string cardataDirectory(const std::string& programDirectory) {
   return joinPath(programDirectory, "CARDATA");
 }
 
-bool isDatabaseLocation(const std::string& location) {
-  for (const char* start : {"postgresql://", "postgres://", "service=", "host=", "hostaddr=", "dbname="})
-    if (location.rfind(start, 0) == 0) return true;
-  return false;
-}
+bool isDatabaseLocation(const std::string& location) { return placeOf(location) == Place::Database; }
 
 bool tableExists(const std::string& location, const TableSchema& schema) {
-  return isDatabaseLocation(location) ? postgresTableExists(location, schema) : sqliteTableExists(location, schema);
+  return checkedPlace(location) == Place::Database ? postgresTableExists(location, schema) : sqliteTableExists(location, schema);
 }
 
 void ensureDirectory(const std::string& directory) {
-  if (isDatabaseLocation(directory)) return;
+  if (checkedPlace(directory) == Place::Database) return;
   std::string partial;
   std::size_t pos = 0;
   while (pos != std::string::npos) {

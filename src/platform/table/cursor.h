@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/table/backend.h"
@@ -133,8 +134,13 @@ class Cursor {
   void appendRecord(const std::vector<std::optional<std::string>>& values);
   /// Replaces every record of the table with those that `fill` appends, in one transaction: the
   /// table is as it was when `fill` throws. A table file gets its indexes built once after
-  /// `fill`. Afterwards the cursor stands on the first record.
+  /// `fill`. Afterwards the cursor stands on the first record. Once the new records are stored,
+  /// a failure to read the table after them (a lost connection) does not undo or deny them: the
+  /// view is read again on next use, and takeReadAfterError gives the engine's message.
   void replaceAll(const std::function<void()>& fill);
+  /// The engine's message (CP932) when the last replaceAll stored its records but could not read
+  /// the table after them; empty otherwise. Resets it.
+  std::string takeReadAfterError() { return std::exchange(readAfterError_, std::string()); }
   /// Appends a whole record of texts in field order (`count` of them; an empty text leaves its
   /// field empty) straight to the table, for bulk work inside a Transaction on a table without
   /// hooks: no record buffer and no hooks; the view is read again when next needed.
@@ -230,6 +236,7 @@ class Cursor {
 
   std::vector<int64_t> view_;
   bool viewStale_ = true;
+  std::string readAfterError_;  // see takeReadAfterError
   std::size_t pos_ = 0;
   int64_t currentRowid_ = 0;
   int64_t currentVersion_ = 0;
@@ -277,9 +284,12 @@ class Transaction {
 /// the program directory. It may name a database instead of a directory (isDatabaseLocation).
 std::string cardataDirectory(const std::string& programDirectory);
 
-/// True when a CARDATA place names a PostgreSQL database rather than a directory: a connection
-/// URI ("postgresql://host/dbname", "postgres://...") or a libpq connection string that starts
-/// with one of its keywords ("service=dealer", "host=... dbname=...").
+/// True when a CARDATA place names a PostgreSQL database rather than a directory: anything libpq
+/// takes as a connection URI ("postgresql://host/dbname") or connection string ("service=dealer",
+/// "port=5432 host=... dbname=...", its keywords in any order). Opening a place, tableExists and
+/// ensureDirectory refuse one that is neither a directory nor a connection string (a URI in
+/// capitals, a blank before it, an unknown option, a file) with TableError, instead of making a
+/// folder named after it.
 bool isDatabaseLocation(const std::string& location);
 
 /// True when the table exists in the place (a file in the directory, a table in the database).

@@ -20,6 +20,10 @@ constexpr Oid kBytea = 17;
 constexpr Oid kInt8 = 20;
 constexpr Oid kInt4 = 23;
 
+/// The first half of the advisory lock that bulk work on a table takes (the second is a hash of the
+/// table's name); the one-number locks of the making of a table are apart from it.
+constexpr int32_t kBulkWorkLock = 0x56454e44;
+
 std::string serverText(const char* message) {
   std::string text = message ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -167,13 +171,15 @@ void refusePassword(const std::string& location) {
 class Connection {
  public:
   /// The connection of this process to the database, made when there is none.
-  static std::shared_ptr<Connection> to(const std::string& location, const std::string& table) {
+  /// A connection that only reads (for tables another program owns) is one of its own, on which
+  /// the server refuses every write.
+  static std::shared_ptr<Connection> to(const std::string& location, const std::string& table, bool readOnly = false) {
     static std::map<std::string, std::weak_ptr<Connection>> open;
     // A forked process must not talk over its parent's socket: it makes its own connection.
-    const std::string key = std::to_string(::getpid()) + " " + location;
+    const std::string key = std::to_string(::getpid()) + (readOnly ? " r " : " w ") + location;
     if (auto existing = open[key].lock()) return existing;
     refusePassword(location);
-    std::shared_ptr<Connection> made(new Connection(PQconnectdb(location.c_str()), table));
+    std::shared_ptr<Connection> made(new Connection(PQconnectdb(location.c_str()), table, readOnly));
     open[key] = made;
     return made;
   }
@@ -255,7 +261,7 @@ class Connection {
   bool inTransaction() const { return !levels_.empty(); }
 
  private:
-  Connection(PGconn* conn, const std::string& table) : conn_(conn) {
+  Connection(PGconn* conn, const std::string& table, bool readOnly) : conn_(conn), readOnly_(readOnly) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
       std::string reason = conn_ ? serverText(PQerrorMessage(conn_)) : std::string("out of memory");
       PQfinish(conn_);
@@ -263,8 +269,14 @@ class Connection {
       throw TableError(sjis::lit("テーブル ") + quotedName(table) + sjis::lit(" を開けません: ") + reason);
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    // Names of tables and fields travel as UTF-8; the records themselves are bytes.
-    run(table, "SET client_encoding = 'UTF8'");
+    script(table, sessionSql());
+  }
+
+  /// What every session starts with. Names of tables and fields travel as UTF-8; the records
+  /// themselves are bytes.
+  std::string sessionSql() const {
+    return readOnly_ ? "SET client_encoding = 'UTF8'; SET default_transaction_read_only = on"
+                     : "SET client_encoding = 'UTF8'";
   }
 
   /// After the server went away (restarted, or the network broke), the next statement outside
@@ -273,7 +285,7 @@ class Connection {
     if (PQstatus(conn_) == CONNECTION_OK || !levels_.empty()) return;
     PQreset(conn_);
     prepared_.clear();
-    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "SET client_encoding = 'UTF8'"));
+    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, sessionSql().c_str()));
   }
 
   Result check(PGresult* r, const std::string& name) {
@@ -286,6 +298,7 @@ class Connection {
   }
 
   PGconn* conn_;
+  bool readOnly_;
   std::set<std::string> prepared_;
   std::vector<bool> levels_;  // per open level: committed, waiting for the levels inside it
   int statements_ = 0;
@@ -580,6 +593,14 @@ class PostgresBackend final : public Backend {
   int begin() override {
     flush();
     int level = db_->begin(name_);
+    if (bulk_ == 0) {
+      try {
+        ownForBulkWork();
+      } catch (...) {
+        db_->rollback(level);
+        throw;
+      }
+    }
     ++bulk_;
     return level;
   }
@@ -619,6 +640,18 @@ class PostgresBackend final : public Backend {
   void addRecord(Params& p, const std::vector<Value>& values) const {
     for (int i = 0; i < schema_.fieldCount(); ++i)
       p.addValue(values[static_cast<std::size_t>(i)], schema_.field(i).type);
+  }
+
+  /// Bulk work (a restore, a clean-up, an import that replaces the table) owns the table until its
+  /// transaction ends: a second one, from any seat, waits here until the first has committed or
+  /// rolled back, and then works on what the first stored. Two of them at once would each delete
+  /// only what was there when they started, and the table would hold both. A seat's single saves
+  /// do not take this lock and go on meanwhile.
+  void ownForBulkWork() {
+    Params p;
+    p.addBytes(schema_.fileName());
+    db_->run(name_, "SELECT pg_advisory_xact_lock(" + std::to_string(kBulkWorkLock) +
+                        ", hashtext(convert_from($1, 'UTF8')))", p);
   }
 
   /// The server takes at most 65535 bound values in one statement.
@@ -729,9 +762,22 @@ std::unique_ptr<Backend> openPostgresTable(const std::string& location, const Ta
 }
 
 std::unique_ptr<Backend> openPostgresTableShared(const std::string& location, const TableSchema& schema) {
-  if (!postgresTableExists(location, schema))
+  auto backend = std::make_unique<PostgresBackend>(Connection::to(location, schema.fileName(), true), schema);
+  if (!backend->exists())
     throw TableError(sjis::lit("テーブル '") + schema.fileName() + sjis::lit("' が見つかりません"));
-  return openPostgresTable(location, schema);
+  backend->prepareTable();
+  return backend;
+}
+
+bool isPostgresConnection(const std::string& location, std::string* why) {
+  if (location.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(location.c_str(), &error);
+  if (why && error) *why = serverText(error);
+  PQfreemem(error);
+  if (!options) return false;
+  PQconninfoFree(options);
+  return true;
 }
 
 bool postgresTableExists(const std::string& location, const TableSchema& schema) {

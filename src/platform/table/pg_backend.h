@@ -18,9 +18,14 @@ namespace vendaro::table {
 /// reached or is not a table of this schema.
 std::unique_ptr<Backend> openPostgresTable(const std::string& location, const TableSchema& schema);
 
-/// Opens a table of the database that another program owns, for reading; never creates it: a
-/// missing one throws TableError naming it.
+/// Opens a table of the database that another program owns, for reading only: on a connection of
+/// its own on which the server refuses every write. Never creates it: a missing one throws
+/// TableError naming it.
 std::unique_ptr<Backend> openPostgresTableShared(const std::string& location, const TableSchema& schema);
+
+/// True when libpq takes `location` as a connection URI or connection string that names
+/// something (any of its keywords, in any order); else `why` (when given) gets libpq's reason.
+bool isPostgresConnection(const std::string& location, std::string* why = nullptr);
 
 /// True when the database holds the table.
 bool postgresTableExists(const std::string& location, const TableSchema& schema);
