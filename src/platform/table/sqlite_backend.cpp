@@ -384,13 +384,7 @@ class SqliteBackend final : public Backend {
                               : "SELECT rowid, " + col + " FROM records WHERE instr(" + col + ", ?) > 0";
     Statement st(*this, sql);
     sqlite3_bind_blob(st, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const char* stored = static_cast<const char*>(sqlite3_column_blob(st, 1));
-      visit(sqlite3_column_int64(st, 0),
-            std::string_view(stored ? stored : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
-    }
-    if (rc != SQLITE_DONE) fail();
+    visitRows(st, visit);
   }
 
   void scanTexts(int field, const std::function<void(int64_t, std::string_view)>& visit) override {
@@ -398,13 +392,7 @@ class SqliteBackend final : public Backend {
     const bool integer = schema_.field(field).type == FieldType::Integer;
     Statement st(*this, "SELECT rowid, " + (integer ? "CAST(" + col + " AS TEXT)" : col) + " FROM records WHERE " + col +
                             " IS NOT NULL");
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const char* stored = static_cast<const char*>(sqlite3_column_blob(st, 1));
-      visit(sqlite3_column_int64(st, 0),
-            std::string_view(stored ? stored : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
-    }
-    if (rc != SQLITE_DONE) fail();
+    visitRows(st, visit);
   }
 
   std::optional<int64_t> first(const SqlCondition& match, const SqlCondition* where, const Order& order) override {
@@ -629,6 +617,17 @@ class SqliteBackend final : public Backend {
    private:
     sqlite3_stmt* st_;
   };
+
+  /// Hands each row of a statement of (rowid, text) to `visit`.
+  void visitRows(Statement& st, const std::function<void(int64_t, std::string_view)>& visit) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const char* stored = static_cast<const char*>(sqlite3_column_blob(st, 1));
+      visit(sqlite3_column_int64(st, 0),
+            std::string_view(stored ? stored : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
+    }
+    if (rc != SQLITE_DONE) fail();
+  }
 
   void run(const char* sql) {
     if (execOn(db_, sql) != SQLITE_OK) fail();
