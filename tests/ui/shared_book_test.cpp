@@ -196,6 +196,7 @@ TEST_F(SharedBookWindows, ABookThatCannotBeReachedShowsAMessageAndTheWindowGoesO
     }
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_TRUE(dialogs.shown[0].contains(u8("データベースのサーバーに接続できません"))) << dialogs.shown[0].toStdString();
+    EXPECT_FALSE(dialogs.shown[0].contains(QStringLiteral("does not exist"))) << "libpq's words";
     EXPECT_EQ(dialogs.shown.size(), 1);
     form.reset();
   }

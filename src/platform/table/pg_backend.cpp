@@ -314,7 +314,11 @@ class Connection {
   Connection(const std::string& location, const std::string& table, bool readOnly)
       : location_(location), readOnly_(readOnly) {
     connect();
-    if (!conn_) throw TableError(sjis::lit("テーブル ") + quotedName(table) + sjis::lit(" を開けません: ") + whyNot_);
+    // At opening, libpq's own words follow for whoever sets the connection up (a mistyped host,
+    // a database that is not there).
+    if (!conn_)
+      throw TableError(sjis::lit("テーブル ") + quotedName(table) + sjis::lit(" を開けません: ") + whyNot_ +
+                       sjis::lit("（詳細: ") + detail_ + sjis::lit("）"));
     try {
       check(await(table, true, [&](PGconn* c) { return PQsendQuery(c, sessionSql().c_str()); }), table);
     } catch (const ConnectionLost& lost) {
@@ -345,7 +349,8 @@ class Connection {
     std::string detail = c ? serverText(PQerrorMessage(c)) : std::string("out of memory");
     const bool timedOut = detail.find("timeout expired") != std::string::npos;
     PQfinish(c);
-    whyNot_ = (timedOut ? hungMessage() : unreachableMessage()) + sjis::lit("（詳細: ") + detail + sjis::lit("）");
+    whyNot_ = timedOut ? hungMessage() : unreachableMessage();
+    detail_ = detail;
   }
 
   /// What every session starts with. Names of tables and fields travel as UTF-8; the records
@@ -493,7 +498,8 @@ class Connection {
   std::string location_;
   PGconn* conn_ = nullptr;
   bool readOnly_;
-  std::string whyNot_;  // why the latest connecting failed
+  std::string whyNot_;   // why the latest connecting failed, in the dealer's words
+  std::string detail_;   // and in libpq's
   std::set<std::string> prepared_;
   std::vector<bool> levels_;  // per open level: committed, waiting for the levels inside it
   bool committing_ = false;   // the outermost COMMIT is under way
