@@ -3,6 +3,10 @@
 #   tools/pg-server.sh start DIR [PORT]   a fresh server: data in DIR/data, its socket in DIR;
 #                                         with PORT it also listens on 127.0.0.1:PORT
 #   tools/pg-server.sh stop DIR           stops it at once and removes DIR
+#   tools/pg-server.sh restart DIR        restarts it (every connection to it is cut)
+#   tools/pg-server.sh freeze DIR         stops its processes where they are (SIGSTOP), as a hung
+#                                         machine or a dead network would
+#   tools/pg-server.sh thaw DIR           lets them go on (SIGCONT)
 # Clients connect as the user postgres with no password: postgresql:///DB?host=DIR&user=postgres.
 # The server refuses to run as root, so as root it runs as the user postgres.
 set -eu
@@ -51,8 +55,18 @@ case "$cmd" in
     if [ -d "$dir/data" ]; then as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 60 stop >/dev/null || true; fi
     rm -rf "$dir"
     ;;
+  restart)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 120 restart >/dev/null
+    ;;
+  freeze|thaw)
+    signal=STOP
+    [ "$cmd" = thaw ] && signal=CONT
+    # The server's first process and every process it started.
+    main=$(head -n 1 "$dir/data/postmaster.pid")
+    kill -s "$signal" "$main" $(ps -o pid= --ppid "$main")
+    ;;
   *)
-    echo "usage: $0 start|stop DIR [PORT]" >&2
+    echo "usage: $0 start|stop|restart|freeze|thaw DIR [PORT]" >&2
     exit 2
     ;;
 esac

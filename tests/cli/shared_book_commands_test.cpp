@@ -62,6 +62,16 @@ bool awaitWaiting(Sql& watcher, int n, const std::string& statement = "") {
   return false;
 }
 
+/// Waits until a job asks again and again for a table that another job's bulk work owns.
+bool awaitAskingForTheTable(Sql& watcher) {
+  const std::string sql = "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                          "AND pid <> pg_backend_pid() AND query LIKE 'SELECT pg_try_advisory_xact_lock%'";
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    if (std::stoi(watcher.run(sql)) >= 1) return true;
+  return false;
+}
+
 /// A restore file of `copies` times the 30 sample estimates.
 std::string restoreFile(const test::TempDir& dir, const std::string& name, int copies) {
   std::ifstream in(VENDARO_SAMPLES_DIR "/estimates.csv", std::ios::binary);
@@ -137,12 +147,15 @@ TEST_F(SharedBookCommands, WorkStoredIsReportedStoredWhenReadingTheTableAfterItF
     ASSERT_TRUE(awaitWaiting(watcher(), 2));
     seat.run("COMMIT");
     ASSERT_TRUE(awaitWaiting(watcher(), 1, "SELECT rid"));
+    // Its connection is cut, and no new one is let in: the read fails, also when tried again.
+    test::PgServer::instance().admin("ALTER DATABASE " + db.name() + " ALLOW_CONNECTIONS false");
     watcher().run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
                   "AND wait_event_type = 'Lock' AND query LIKE 'SELECT rid%'");
     owner.finish();
     owner.run("ROLLBACK");
 
     const test::CliRun run = job.get();
+    test::PgServer::instance().admin("ALTER DATABASE " + db.name() + " ALLOW_CONNECTIONS true");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find(k.says), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("読み直せません"), std::string::npos) << run.out;
@@ -172,7 +185,7 @@ TEST_F(SharedBookCommands, TwoBulkJobsAtOnceNeverMergeTheirTables) {
     auto first = start(k.large);
     ASSERT_TRUE(awaitWaiting(watcher(), 1));
     auto second = start(k.small);
-    ASSERT_TRUE(awaitWaiting(watcher(), 2));
+    ASSERT_TRUE(awaitAskingForTheTable(watcher()));
     seat.run("COMMIT");
 
     const test::CliRun one = first.get(), two = second.get();

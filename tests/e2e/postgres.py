@@ -36,7 +36,25 @@ class BookServer:
             raise RoadFailed(f"the book's database was not made: {r.stderr}")
         return self
 
+    def restart(self):
+        """Restarts the server: every connection to it is cut."""
+        self._tool("restart")
+
+    def freeze(self):
+        """Stops the server's processes where they are (SIGSTOP), as a hung machine would."""
+        self._tool("freeze")
+
+    def thaw(self):
+        """Lets them go on (SIGCONT)."""
+        self._tool("thaw")
+
+    def _tool(self, command):
+        r = subprocess.run([SCRIPT, command, self.host], capture_output=True, text=True, timeout=180)
+        if r.returncode != 0:
+            raise RoadFailed(f"pg-server {command}: {r.stderr}")
+
     def __exit__(self, kind, value, tb):
+        subprocess.run([SCRIPT, "thaw", self.host], capture_output=True, timeout=60)
         subprocess.run([SCRIPT, "stop", self.host], capture_output=True, timeout=120)
         shutil.rmtree(self.work, ignore_errors=True)
         return False

@@ -156,5 +156,51 @@ TEST_F(SharedBookWindows, AnEstimateTheOtherSeatDeletedIsLeftForTheNextWithAHint
   EXPECT_EQ(a->TotalPanel->text(), QStringLiteral("1"));
 }
 
+TEST_F(SharedBookWindows, ABookThatCannotBeReachedShowsAMessageAndTheWindowGoesOn) {
+  // Each thing a dealer does once the book's database went away (here: dropped, so that no new
+  // connection can be made): the window says so and keeps what is on the sheet.
+  struct Case {
+    const char* what;
+    std::function<void(TEstimateDataForm&)> act;
+  } cases[] = {
+      {"dropping a new estimate", [](TEstimateDataForm& f) { f.DBNavigator3->button(DBNavigator::Cancel)->click(); }},
+      {"F5", [](TEstimateDataForm& f) { f.menuItem(QStringLiteral("Refresh1"))->trigger(); }},
+      {"a month tab", [](TEstimateDataForm& f) { f.TabBar->setCurrentIndex(2); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::PgDatabase book;
+    {
+      auto c = book::openEstimateTable(book.uri());
+      c->append();
+      c->setText(cp("作成日"), cp("平成１５年０６月１０日"));
+      c->setText(cp("氏名"), cp("既存"));
+      c->post();
+    }
+    test::TempDir dir;
+    auto form = createWindows(dir.path(), book.uri() + "&application_name=gone");
+    form->Timer1->stop();
+    form->show();
+    QApplication::processEvents();
+    if (std::string(k.what) == "dropping a new estimate") {
+      form->DBNavigator4->button(DBNavigator::Insert)->click();
+      type(*form, "YomiDBMemo1", u8("入力中の客"));
+    }
+    test::PgServer::instance().admin("DROP DATABASE " + book.name() + " WITH (FORCE)");
+    dialogs.shown.clear();
+    try {
+      k.act(*form);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "escaped the window: " << sjis::toUtf8(e.what());
+      continue;
+    }
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown[0].contains(u8("データベースのサーバーに接続できません"))) << dialogs.shown[0].toStdString();
+    EXPECT_FALSE(dialogs.shown[0].contains(QStringLiteral("does not exist"))) << "libpq's words";
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    form.reset();
+  }
+}
+
 }  // namespace
 }  // namespace vendaro::app::ui

@@ -302,10 +302,16 @@ void TEstimateDataForm::TabSet() { rebuildTabs(0); }
 void TEstimateDataForm::rebuildTabs(int64_t keep) {
   refreshCounter();
   rebuildingTabs_ = true;
-  updateMonthTabs();
-  if (keep != 0) cursor_->gotoBookmark(keep);
-  TabBar->setCurrentIndex(0);
-  openTab_ = 0;
+  // The view and the tabs are read again in one step: when the book cannot be read (its server
+  // went away), the message shows once, and the tabs and the sheet stay as they were.
+  const bool read = source_->guard([&](table::Cursor& c) {
+    updateMonthTabs();
+    if (keep != 0) c.gotoBookmark(keep);
+  });
+  if (read) {
+    TabBar->setCurrentIndex(0);
+    openTab_ = 0;
+  }
   rebuildingTabs_ = false;
   source_->refresh();
 }
@@ -351,8 +357,13 @@ void TEstimateDataForm::TabControl1Change(int index) {
     // Other seats may have filed estimates in new months: the view is read again and the tabs
     // made again, and the chosen one is found again by its caption.
     rebuildingTabs_ = true;
-    updateMonthTabs();
+    const bool read = source_->guard([this](table::Cursor&) { updateMonthTabs(); });
     rebuildingTabs_ = false;
+    if (!read) {
+      // The book could not be read: the open tab and its filter stay, with the message shown.
+      selectTabQuietly(openTab_);
+      return;
+    }
     openTab_ = 0;  // making the tabs again showed the whole book
     index = 0;
     for (int i = 0; i < TabBar->count(); ++i)
@@ -403,7 +414,12 @@ void TEstimateDataForm::chooseSettlementDay(int day) {
   TabSet();
 }
 
-QString TEstimateDataForm::recordCounterText() const { return QString::number(cursor_->recordCount()); }
+QString TEstimateDataForm::recordCounterText() const {
+  int count = 0;
+  // Counting may read the view from the book, which can fail on a shared one.
+  if (!source_->guard([&](table::Cursor& c) { count = c.recordCount(); })) return QString();
+  return QString::number(count);
+}
 
 void TEstimateDataForm::refreshCounter() { TotalPanel->setText(recordCounterText()); }
 

@@ -1,6 +1,10 @@
 #include "platform/table/pg_backend.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <poll.h>
 #include <cstdlib>
 #include <cstring>
 #include <endian.h>
@@ -166,8 +170,35 @@ void refusePassword(const std::string& location) {
                                "パスワードは ~/.pgpass またはサービスファイルに置いてください"));
 }
 
+/// How long any call to the server may take (making the connection, each statement) before the
+/// connection is given up and the caller is told.
+constexpr int kServerSeconds = 15;
+
+std::string hungMessage() {
+  return sjis::lit("データベースのサーバーが15秒以上応答しません。サーバーのコンピューターとネットワークが"
+                   "動いているかをお確かめのうえ、もう一度操作してください。");
+}
+
+std::string unreachableMessage() {
+  return sjis::lit("データベースのサーバーに接続できません。サーバーのコンピューターが起動しているか、"
+                   "ネットワークにつながっているかをお確かめのうえ、もう一度操作してください。");
+}
+
+/// The connection went while a statement was under way.
+struct ConnectionLost {
+  bool maybeApplied;  // the server may have carried the statement out
+  bool hung;          // the server did not answer in time
+};
+
 /// One connection to a database, shared by every table of it that this process has open, with
 /// the levels of bulk work open on it.
+///
+/// No call waits for the server longer than kServerSeconds: statements are sent without blocking
+/// and their answer is awaited against a deadline, after which the connection is dropped. A
+/// statement that finds the connection gone (the server restarted, or the network broke) is sent
+/// once more on a new connection when nothing of it can have been applied: outside a transaction,
+/// a statement that changes records runs in a transaction of its own, so that a connection lost
+/// before its COMMIT left nothing behind.
 class Connection {
  public:
   /// The connection of this process to the database, made when there is none.
@@ -179,7 +210,7 @@ class Connection {
     const std::string key = std::to_string(::getpid()) + (readOnly ? " r " : " w ") + location;
     if (auto existing = open[key].lock()) return existing;
     refusePassword(location);
-    std::shared_ptr<Connection> made(new Connection(PQconnectdb(location.c_str()), table, readOnly));
+    std::shared_ptr<Connection> made(new Connection(location, table, readOnly));
     open[key] = made;
     return made;
   }
@@ -187,34 +218,37 @@ class Connection {
   ~Connection() { PQfinish(conn_); }
 
   /// Runs a statement with binary values and binary results. Throws with the server's message.
-  Result run(const std::string& name, const std::string& sql, Params& params) {
-    revive();
-    PGresult* r = PQexecParams(conn_, sql.c_str(), params.size(), params.types(), params.values(), params.lengths(),
+  /// `changes`: the statement may change records (it then runs in a transaction of its own when
+  /// no transaction is open, so that it can be tried again after a lost connection).
+  Result run(const std::string& name, const std::string& sql, Params& params, bool changes = false) {
+    return statement(name, changes, [&](PGconn* c) {
+      return PQsendQueryParams(c, sql.c_str(), params.size(), params.types(), params.values(), params.lengths(),
                                params.formats(), 1);
-    return check(r, name);
+    });
   }
 
   /// Runs a statement prepared once per connection under a name of its own.
-  Result runPrepared(const std::string& name, const std::string& key, const std::string& sql, Params& params) {
-    revive();
-    if (!prepared_.count(key)) {
-      check(PQprepare(conn_, key.c_str(), sql.c_str(), params.size(), params.types()), name);
-      prepared_.insert(key);
-    }
-    PGresult* r = PQexecPrepared(conn_, key.c_str(), params.size(), params.values(), params.lengths(),
-                                 params.formats(), 1);
-    return check(r, name);
+  Result runPrepared(const std::string& name, const std::string& key, const std::string& sql, Params& params,
+                     bool changes = false) {
+    return statement(name, changes, [&](PGconn* c) {
+      if (!prepared_.count(key)) {
+        check(await(name, true, [&](PGconn* cc) { return PQsendPrepare(cc, key.c_str(), sql.c_str(), params.size(),
+                                                                        params.types()); }),
+              name);
+        prepared_.insert(key);
+      }
+      return PQsendQueryPrepared(c, key.c_str(), params.size(), params.values(), params.lengths(), params.formats(), 1);
+    });
   }
 
-  Result run(const std::string& name, const std::string& sql) {
+  Result run(const std::string& name, const std::string& sql, bool changes = false) {
     Params none;
-    return run(name, sql, none);
+    return run(name, sql, none, changes);
   }
 
   /// Runs several statements that bind nothing, such as the making of a table and its indexes.
   void script(const std::string& name, const std::string& sql) {
-    revive();
-    check(PQexec(conn_, sql.c_str()), name);
+    statement(name, true, [&](PGconn* c) { return PQsendQuery(c, sql.c_str()); });
   }
 
   /// A name for a prepared statement, unique on this connection.
@@ -234,11 +268,23 @@ class Connection {
     // are released, and the outermost commits the whole.
     while (!levels_.empty() && levels_.back()) {
       int top = static_cast<int>(levels_.size()) - 1;
-      levels_.pop_back();
       if (top > 0) {
+        levels_.pop_back();
         run(name, "RELEASE SAVEPOINT l" + std::to_string(top));
       } else {
-        Result r = run(name, "COMMIT");
+        // A connection lost while COMMIT is under way may have committed or not.
+        committing_ = true;
+        Result r = [&] {
+          try {
+            return run(name, "COMMIT");
+          } catch (...) {
+            committing_ = false;
+            levels_.pop_back();
+            throw;
+          }
+        }();
+        committing_ = false;
+        levels_.pop_back();
         // A transaction that failed on the way answers COMMIT with a roll-back.
         if (std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
           throw writeError(name, "途中で失敗したため、まとめて取り消しました");
@@ -249,27 +295,62 @@ class Connection {
   void rollback(int level) {
     if (level < 0 || level >= static_cast<int>(levels_.size())) return;
     levels_.resize(static_cast<std::size_t>(level));
-    if (level == 0) {
-      PQclear(PQexec(conn_, "ROLLBACK"));
-    } else {
-      const std::string savepoint = "l" + std::to_string(level);
-      PQclear(PQexec(conn_, ("ROLLBACK TO SAVEPOINT " + savepoint).c_str()));
-      PQclear(PQexec(conn_, ("RELEASE SAVEPOINT " + savepoint).c_str()));
+    // A connection that went takes its transaction with it; nothing to undo then.
+    try {
+      if (level == 0) {
+        quietly("ROLLBACK");
+      } else {
+        const std::string savepoint = "l" + std::to_string(level);
+        quietly("ROLLBACK TO SAVEPOINT " + savepoint);
+        quietly("RELEASE SAVEPOINT " + savepoint);
+      }
+    } catch (const ConnectionLost&) {
     }
   }
 
   bool inTransaction() const { return !levels_.empty(); }
 
  private:
-  Connection(PGconn* conn, const std::string& table, bool readOnly) : conn_(conn), readOnly_(readOnly) {
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-      std::string reason = conn_ ? serverText(PQerrorMessage(conn_)) : std::string("out of memory");
-      PQfinish(conn_);
-      conn_ = nullptr;
-      throw TableError(sjis::lit("テーブル ") + quotedName(table) + sjis::lit(" を開けません: ") + reason);
+  Connection(const std::string& location, const std::string& table, bool readOnly)
+      : location_(location), readOnly_(readOnly) {
+    connect();
+    // At opening, libpq's own words follow for whoever sets the connection up (a mistyped host,
+    // a database that is not there).
+    if (!conn_)
+      throw TableError(sjis::lit("テーブル ") + quotedName(table) + sjis::lit(" を開けません: ") + whyNot_ +
+                       sjis::lit("（詳細: ") + detail_ + sjis::lit("）"));
+    try {
+      check(await(table, true, [&](PGconn* c) { return PQsendQuery(c, sessionSql().c_str()); }), table);
+    } catch (const ConnectionLost& lost) {
+      throw TableError(sjis::lit("テーブル ") + quotedName(table) + sjis::lit(" を開けません: ") +
+                       (lost.hung ? hungMessage() : unreachableMessage()));
+    } catch (...) {
+      drop();
+      throw;
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    script(table, sessionSql());
+  }
+
+  /// Makes the connection, bounded in time: the location's own settings, with a deadline for the
+  /// connecting and, over a network, keep-alives that find a dead peer. On failure conn_ stays
+  /// empty and whyNot_ says why.
+  void connect() {
+    const std::string seconds = std::to_string(kServerSeconds);
+    const std::string millis = std::to_string(kServerSeconds * 1000);
+    // Later settings override those in the location; the location itself is expanded first.
+    const char* keys[] = {"dbname", "connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout", nullptr};
+    const char* values[] = {location_.c_str(), seconds.c_str(), "1", "5", "3", "3", millis.c_str(), nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, 1);
+    if (c && PQstatus(c) == CONNECTION_OK && PQsetnonblocking(c, 1) == 0) {
+      PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+      conn_ = c;
+      return;
+    }
+    std::string detail = c ? serverText(PQerrorMessage(c)) : std::string("out of memory");
+    const bool timedOut = detail.find("timeout expired") != std::string::npos;
+    PQfinish(c);
+    whyNot_ = timedOut ? hungMessage() : unreachableMessage();
+    detail_ = detail;
   }
 
   /// What every session starts with. Names of tables and fields travel as UTF-8; the records
@@ -279,28 +360,149 @@ class Connection {
                      : "SET client_encoding = 'UTF8'";
   }
 
-  /// After the server went away (restarted, or the network broke), the next statement outside
-  /// bulk work connects again; inside bulk work the failure stands, and the work is rolled back.
-  void revive() {
-    if (PQstatus(conn_) == CONNECTION_OK || !levels_.empty()) return;
-    PQreset(conn_);
+  /// Drops the connection (a late answer is never read; the server ends the session when it sees
+  /// the socket closed).
+  void drop() {
+    PQfinish(conn_);
+    conn_ = nullptr;
     prepared_.clear();
-    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, sessionSql().c_str()));
+  }
+
+  /// Makes sure, outside a transaction, that the connection is still there before anything is sent
+  /// on it: a server that restarted has closed it, which shows as the socket being readable while
+  /// no statement is under way. A new connection is made then.
+  void revive() {
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+      for (int k = 0; k < 8; ++k) {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&p, 1, 0) != 1) break;
+        if (!PQconsumeInput(conn_)) break;
+        while (PGnotify* n = PQnotifies(conn_)) PQfreemem(n);
+      }
+      if (PQstatus(conn_) == CONNECTION_OK) return;
+    }
+    drop();
+    connect();
+    if (!conn_) throw TableError(whyNot_);
+    try {
+      check(await("", false, [&](PGconn* c) { return PQsendQuery(c, sessionSql().c_str()); }), "");
+    } catch (const ConnectionLost& lost) {
+      throw TableError(lost.hung ? hungMessage() : unreachableMessage());
+    }
+  }
+
+  /// One statement, tried once more on a new connection when the connection was found gone and
+  /// nothing of it can have been applied.
+  Result statement(const std::string& name, bool changes, const std::function<int(PGconn*)>& send) {
+    const bool alone = levels_.empty();
+    for (int attempt = 0;; ++attempt) {
+      if (alone) revive();
+      else if (!conn_) throw TableError(unreachableMessage());
+      try {
+        if (!alone) return check(await(name, !committing_, send), name);
+        if (!changes) return check(await(name, true, send), name);
+        // A change outside a transaction: in one of its own, so that a lost connection before the
+        // COMMIT leaves nothing applied.
+        check(await(name, true, [](PGconn* c) { return PQsendQuery(c, "BEGIN"); }), name);
+        Result r;
+        try {
+          r = check(await(name, true, send), name);
+        } catch (const TableError&) {
+          quietly("ROLLBACK");
+          throw;
+        }
+        Result done = check(await(name, false, [](PGconn* c) { return PQsendQuery(c, "COMMIT"); }), name);
+        if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
+          throw writeError(name, "途中で失敗したため、まとめて取り消しました");
+        return r;
+      } catch (const ConnectionLost& lost) {
+        if (lost.hung) throw TableError(hungMessage());
+        if (lost.maybeApplied)
+          throw TableError(sjis::lit("データベースのサーバーとの接続が、保存を終える途中で切れました。"
+                                     "保存されたかどうかを、読み直してお確かめください。"));
+        if (!alone || attempt > 0) throw TableError(unreachableMessage());
+      }
+    }
+  }
+
+  /// A statement whose outcome does not matter (undoing a transaction).
+  void quietly(const std::string& sql) {
+    if (!conn_) return;
+    PQclear(await("", true, [&](PGconn* c) { return PQsendQuery(c, sql.c_str()); }));
+  }
+
+  /// Sends a statement and waits for its whole answer against the deadline; the answer is its last
+  /// result, or its first failure. `harmless`: nothing of the statement remains should the
+  /// connection go (the server drops an unfinished transaction with it).
+  PGresult* await(const std::string&, bool harmless, const std::function<int(PGconn*)>& send) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) throw ConnectionLost{false, false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kServerSeconds);
+    // Waits until the socket is ready for `events`; false when the deadline passed.
+    auto wait = [&](short events) {
+      for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{PQsocket(conn_), events, 0};
+        int n = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return true;  // the calls after it report the failure
+      }
+    };
+    auto lost = [&](bool sent, bool hung) {
+      drop();
+      return ConnectionLost{sent && !harmless, hung};
+    };
+    // A statement that was not sent whole was never carried out.
+    if (!send(conn_)) throw lost(false, false);
+    for (;;) {
+      int f = PQflush(conn_);
+      if (f == 0) break;
+      if (f < 0) throw lost(false, false);
+      if (!wait(POLLOUT | POLLIN)) throw lost(true, true);
+      if (!PQconsumeInput(conn_)) throw lost(true, false);
+    }
+    PGresult* answer = nullptr;
+    for (;;) {
+      while (PQisBusy(conn_)) {
+        if (!wait(POLLIN)) {
+          PQclear(answer);
+          throw lost(true, true);
+        }
+        if (!PQconsumeInput(conn_)) break;
+      }
+      PGresult* r = PQgetResult(conn_);
+      if (!r) break;
+      if (answer && PQresultStatus(answer) != PGRES_COMMAND_OK && PQresultStatus(answer) != PGRES_TUPLES_OK) {
+        PQclear(r);  // the first failure is the answer
+      } else {
+        PQclear(answer);
+        answer = r;
+      }
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      PQclear(answer);
+      throw lost(true, false);
+    }
+    return answer;
   }
 
   Result check(PGresult* r, const std::string& name) {
     ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return Result(r);
-    std::string reason = serverText(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
-    if (reason.empty()) reason = serverText(PQerrorMessage(conn_));
+    std::string reason = serverText(r ? PQresultErrorMessage(r) : (conn_ ? PQerrorMessage(conn_) : ""));
+    if (reason.empty() && conn_) reason = serverText(PQerrorMessage(conn_));
     PQclear(r);
     throw TableError(sjis::lit("テーブル ") + quotedName(name) + ": " + reason);
   }
 
-  PGconn* conn_;
+  std::string location_;
+  PGconn* conn_ = nullptr;
   bool readOnly_;
+  std::string whyNot_;   // why the latest connecting failed, in the dealer's words
+  std::string detail_;   // and in libpq's
   std::set<std::string> prepared_;
   std::vector<bool> levels_;  // per open level: committed, waiting for the levels inside it
+  bool committing_ = false;   // the outermost COMMIT is under way
   int statements_ = 0;
 };
 
@@ -516,7 +718,7 @@ class PostgresBackend final : public Backend {
     }
     Params p;
     addRecord(p, values);
-    Result r = db_->runPrepared(name_, insertName_, insertSql_, p);
+    Result r = db_->runPrepared(name_, insertName_, insertSql_, p, true);
     version = r.int8(0, 1);
     return r.int8(0, 0);
   }
@@ -551,7 +753,7 @@ class PostgresBackend final : public Backend {
     addRecord(p, values);
     p.addInt8(id);
     p.addInt8(expected);
-    Result r = db_->runPrepared(name_, updateName_, updateSql_, p);
+    Result r = db_->runPrepared(name_, updateName_, updateSql_, p, true);
     if (r.rows() > 0) {
       version = r.int8(0, 0);
       return WriteOutcome::Done;
@@ -564,7 +766,7 @@ class PostgresBackend final : public Backend {
     Params p;
     p.addInt8(id);
     p.addInt8(expected);
-    Result r = db_->runPrepared(name_, deleteName_, deleteSql_, p);
+    Result r = db_->runPrepared(name_, deleteName_, deleteSql_, p, true);
     if (std::strcmp(PQcmdTuples(r.get()), "0") != 0) return WriteOutcome::Done;
     return stillThere(id) ? WriteOutcome::Changed : WriteOutcome::Gone;
   }
@@ -573,7 +775,7 @@ class PostgresBackend final : public Backend {
     flush();
     Params p;
     if (where) p.addSql(where->values);
-    Result r = db_->run(name_, "DELETE FROM " + table_ + whereSql(where, 1), p);
+    Result r = db_->run(name_, "DELETE FROM " + table_ + whereSql(where, 1), p, true);
     return std::atoll(PQcmdTuples(r.get()));
   }
 
@@ -647,11 +849,20 @@ class PostgresBackend final : public Backend {
   /// rolled back, and then works on what the first stored. Two of them at once would each delete
   /// only what was there when they started, and the table would hold both. A seat's single saves
   /// do not take this lock and go on meanwhile.
+  ///
+  /// The lock is asked for again and again rather than waited for on the server, so that each ask
+  /// is a short statement bounded like every other, and a hung server is told apart from a long
+  /// bulk job of another seat, which is waited for as long as it runs.
   void ownForBulkWork() {
     Params p;
     p.addBytes(schema_.fileName());
-    db_->run(name_, "SELECT pg_advisory_xact_lock(" + std::to_string(kBulkWorkLock) +
-                        ", hashtext(convert_from($1, 'UTF8')))", p);
+    const std::string sql = "SELECT pg_try_advisory_xact_lock(" + std::to_string(kBulkWorkLock) +
+                            ", hashtext(convert_from($1, 'UTF8')))";
+    for (int pause = 20;; pause = std::min(pause * 2, 500)) {
+      Result r = db_->run(name_, sql, p);
+      if (r.rows() > 0 && *PQgetvalue(r.get(), 0, 0) == 1) return;
+      ::usleep(static_cast<useconds_t>(pause) * 1000);
+    }
   }
 
   /// The server takes at most 65535 bound values in one statement.
@@ -685,7 +896,7 @@ class PostgresBackend final : public Backend {
       addRecord(p, pending_[k].second);
     }
     pending_.clear();
-    db_->run(name_, sql, p);
+    db_->run(name_, sql, p, true);
   }
 
   bool stillThere(int64_t id) {

@@ -49,20 +49,33 @@ bool DataSource::run(const std::function<void(table::Cursor&)>& operation) {
     return true;
   }
   if (!updateRecord()) return false;
-  bool ok = true;
   inOperation_ = true;
-  try {
-    operation(cursor_);
-  } catch (const std::exception& e) {  // table and file errors carry CP932 messages
-    ok = false;
-    inOperation_ = false;
-    emit changed();
-    showError(toQ(e.what()));
-    return false;
-  }
+  QString error;
+  const bool ok = attempt(operation, error);
   inOperation_ = false;
   emit changed();
+  if (!ok) showError(error);
   return ok;
+}
+
+bool DataSource::guard(const std::function<void(table::Cursor&)>& operation) {
+  const bool outermost = !inOperation_;
+  inOperation_ = true;
+  QString error;
+  const bool ok = attempt(operation, error);
+  if (outermost) inOperation_ = false;
+  if (!ok) showError(error);
+  return ok;
+}
+
+bool DataSource::attempt(const std::function<void(table::Cursor&)>& operation, QString& error) {
+  try {
+    operation(cursor_);
+    return true;
+  } catch (const std::exception& e) {  // table and file errors carry CP932 messages
+    error = toQ(e.what());
+    return false;
+  }
 }
 
 bool DataSource::startEdit() {
@@ -91,10 +104,11 @@ bool DataSource::remove() { return run([](table::Cursor& c) { c.remove(); }); }
 bool DataSource::moveTo(int recNo) { return run([recNo](table::Cursor& c) { c.setRecNo(recNo); }); }
 
 bool DataSource::cancel() {
-  cursor_.cancel();
+  // Dropping the edit reads the record again, which may fail on a shared book.
+  bool ok = guard([](table::Cursor& c) { c.cancel(); });
   for (BoundControl* control : controls_) control->load(true);
   emit changed();
-  return true;
+  return ok;
 }
 
 void DataSource::refresh() { emit changed(); }

@@ -62,6 +62,11 @@ class DataSource : public QObject {
   /// Runs `operation` on the cursor with pending typing written first and errors shown; tells
   /// the controls afterwards.
   bool run(const std::function<void(table::Cursor&)>& operation);
+  /// Runs `operation` on the cursor with its errors shown, leaving pending typing where it is:
+  /// for reading the view (the counter, the tabs), whose failure must not end the window nor
+  /// touch the edit. Shows the error even when called inside another operation (the save it
+  /// follows has landed by then); false when it failed. The controls are not told.
+  bool guard(const std::function<void(table::Cursor&)>& operation);
 
   /// Shows the current record in every control again (after the program changed the record).
   void refresh();
@@ -78,6 +83,8 @@ class DataSource : public QObject {
   std::vector<BoundControl*> controls_;
   table::Cursor::Hook previousAfterScroll_;
   bool inOperation_ = false;
+  /// Runs `operation`; false with the error's text when it threw.
+  bool attempt(const std::function<void(table::Cursor&)>& operation, QString& error);
 };
 
 /// What every bound control shares.
