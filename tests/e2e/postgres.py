@@ -58,3 +58,31 @@ class BookServer:
         subprocess.run([SCRIPT, "stop", self.host], capture_output=True, timeout=120)
         shutil.rmtree(self.work, ignore_errors=True)
         return False
+
+
+def start_two_seats(s):
+    """Starts the program of this seat and of a second one (another PC) on the session's book,
+    each window made large enough to show the whole sheet. Returns the two processes, the
+    second one addressed."""
+    first = s.start()
+    s.wait_main_window()
+    s.resize_main(1500, 1100)
+    program_b, env_b = s.seat("b")
+    second = s.start(program=program_b, env=env_b)
+    s.wait_main_window()
+    s.resize_main(1500, 1100)
+    return first, second
+
+
+def type_estimate(s, day, name):
+    """Inserts an estimate with a creation date of this December from the calendar and a name,
+    not saved yet."""
+    s.click(s.find(role="push button", name="レコードの挿入"))
+    created = s.field("作成日")
+    s.click(created, double=True)
+    calendar = s.dialog("日付設定")
+    s.click(s.find(role="table cell", name=str(day), within=calendar))
+    s.no_dialog("日付設定")
+    s.wait_text(created, f"令和０８年１２月{str(day).translate(str.maketrans('0123456789', '０１２３４５６７８９'))}日")
+    s.click(s.field("氏名"))
+    s.type(name)

@@ -6,20 +6,7 @@ window goes on, and once the server is back the same estimate is stored by one m
 import time
 
 from harness import Session, road, RoadFailed
-from postgres import BookServer
-
-
-def type_estimate(s, day, name):
-    """Inserts an estimate with a creation date from the calendar and a name, not saved yet."""
-    s.click(s.find(role="push button", name="レコードの挿入"))
-    created = s.field("作成日")
-    s.click(created, double=True)
-    calendar = s.dialog("日付設定")
-    s.click(s.find(role="table cell", name=str(day), within=calendar))
-    s.no_dialog("日付設定")
-    s.wait_text(created, f"令和０８年１２月{str(day).translate(str.maketrans('0123456789', '０１２３４５６７８９'))}日")
-    s.click(s.field("氏名"))
-    s.type(name)
+from postgres import BookServer, start_two_seats, type_estimate
 
 
 def save(s):
@@ -32,13 +19,7 @@ def keep_saving_when_the_server_restarts_or_hangs():
                                          env={"VENDARO_TODAY": "2026-12-11", "VENDARO_CARDATA": server.uri}) as s:
         s.cli("add", "作成日=令和０８年１２月０１日", "氏名=Yamada Taro")
 
-        first = s.start()
-        s.wait_main_window()
-        s.resize_main(1500, 1100)
-        program_b, env_b = s.seat("b")
-        second = s.start(program=program_b, env=env_b)
-        s.wait_main_window()
-        s.resize_main(1500, 1100)
+        first, second = start_two_seats(s)
 
         # The server restarts while the first seat has typed an estimate: one press stores it.
         s.use(first)
