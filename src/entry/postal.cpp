@@ -702,6 +702,18 @@ std::string readKanjiNumerals(std::string_view address) {
   return out;
 }
 
+bool samePrefecture(std::string_view typed, std::string_view row) {
+  std::size_t at = 0;
+  for (int chars = 0; chars < 4 && at + 1 < typed.size(); ++chars) {
+    if (!sjis::isLeadByte(static_cast<unsigned char>(typed[at]))) return true;
+    at += 2;
+    const std::string_view ch = typed.substr(at - 2, 2);
+    for (const char* mark : {"都", "道", "府", "県"})
+      if (ch == sjis::lit(mark)) return row.substr(0, at) == typed.substr(0, at);
+  }
+  return true;
+}
+
 std::string typedPostalCode(std::string_view typed) {
   const std::string folded = foldWidths(typed);
   const std::string mark = sjis::lit("〒"), blank = sjis::lit("　");

@@ -75,6 +75,11 @@ int importPostalList(const std::string& programDirectory, table::Cursor& postDat
 /// 番地 or 号 only after a block number, so that town names such as 一番町 or 三鷹 stay as they are.
 std::string readKanjiNumerals(std::string_view address);
 
+/// False when the typed address begins with a prefecture (東京都, 北海道, 大阪府, 神奈川県…) and the
+/// row's address with another: the lookup matches cities by name, and 北区 of Osaka is not
+/// Tokyo's.
+bool samePrefecture(std::string_view typed, std::string_view row);
+
 /// A postal code as a dealer types it ("105-0014", "〒１０５－００１４", "105 0014"): its digits in
 /// ASCII, the hyphens, blanks and the 〒 mark left out. A text holding anything else is returned as
 /// it is (it is no code, and no code begins with it).

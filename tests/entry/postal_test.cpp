@@ -297,6 +297,23 @@ TEST_F(PostRead, ReadsKanjiNumeralsOfBlockNumbers) {
   }
 }
 
+TEST(SamePrefecture, ARowOfAnotherPrefectureIsNotTheAddresses) {
+  struct Case {
+    const char* typed;
+    const char* row;
+    bool same;
+  } cases[] = {
+      {"大阪府大阪市北区梅田１丁目", "東京都北区", false}, {"東京都北区赤羽１", "東京都北区赤羽", true},
+      {"神奈川県横浜市", "神奈川県横浜市西区", true},     {"北海道札幌市", "東京都港区", false},
+      {"港区芝２丁目", "東京都港区芝", true},  // no prefecture typed: nothing to compare
+      {"", "東京都港区", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(samePrefecture(cp(c.typed), cp(c.row)), c.same);
+  }
+}
+
 TEST(TypedPostalCode, ReadsTheCodeAsADealerTypesIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"1050014", "1050014"}, {"105-0014", "1050014"}, {"１０５００１４", "1050014"}, {"１０５－００１４", "1050014"},

@@ -109,9 +109,7 @@ TEstimateDataForm::TEstimateDataForm(const std::string& programDirectory, const 
   connect(source_.get(), &vendaro::ui::DataSource::changed, this, [this] {
     refreshCounter();
     hintVanished();
-    if (!FigureHint->text().isEmpty() &&
-        (cursor_->state() == table::Cursor::State::Insert || cursor_->bookmark() != figureHintRecord_))
-      FigureHint->clear();
+    if (!FigureHint->text().isEmpty() && shownRecord() != figureHintRecord_) FigureHint->clear();
   });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
   refreshCounter();
@@ -437,7 +435,17 @@ void TEstimateDataForm::showHint(const QString& text) { statusBar()->showMessage
 void TEstimateDataForm::showFigureHint(const QString& text) {
   showHint(text);
   FigureHint->setText(text.trimmed());
-  figureHintRecord_ = cursor_->bookmark();
+  figureHintRecord_ = shownRecord();
+}
+
+int64_t TEstimateDataForm::shownRecord() const {
+  // A book that cannot be read now (its server gone) is said by the counter's boundary; here it
+  // only counts as another estimate.
+  try {
+    return cursor_->state() == table::Cursor::State::Insert ? -1 : cursor_->bookmark();
+  } catch (const std::exception&) {
+    return -2;
+  }
 }
 
 bool TEstimateDataForm::eventFilter(QObject* watched, QEvent* event) {

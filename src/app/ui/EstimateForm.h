@@ -174,6 +174,8 @@ class TEstimateDataForm : public QMainWindow {
   bool shownOnce_ = false;
   bool fittedToFrame_ = false;
   int64_t figureHintRecord_ = 0;  ///< the estimate the figure note was about
+  /// The bookmark of the estimate on the sheet; -1 for a new one, -2 when the book cannot be read.
+  int64_t shownRecord() const;
   bool locked_ = false;
   QToolBar* toolBar_ = nullptr;
   book::ui::TDateSDlg* dateDialog_ = nullptr;

@@ -103,25 +103,6 @@ bool TPostForm::locateOrFirst(const std::string& field, const std::string& prefi
   return found;
 }
 
-namespace {
-
-/// False when the typed address begins with a prefecture (東京都, 北海道, 大阪府, 神奈川県…) and the
-/// row's address with another: the lookup matches cities by name, and 北区 of Osaka is not
-/// Tokyo's.
-bool samePrefecture(const std::string& typed, const std::string& row) {
-  std::size_t at = 0;
-  for (int chars = 0; chars < 4 && at + 1 < typed.size(); ++chars) {
-    if (!sjis::isLeadByte(static_cast<unsigned char>(typed[at]))) return true;
-    at += 2;
-    const std::string_view ch = std::string_view(typed).substr(at - 2, 2);
-    for (const char* mark : {"都", "道", "府", "県"})
-      if (ch == sjis::lit(mark)) return row.compare(0, at, typed, 0, at) == 0;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool TPostForm::locateAddress(const std::string& address) {
   std::string code;
   try {
